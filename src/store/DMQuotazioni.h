@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTime>
+
+#include <functional>
+#include <optional>
+
+// One trading day of a stock. Empty stored values read as 0.
+struct QuoteRow
+{
+    int id = 0;
+    int id_azione = 0;
+    QString Nazione;
+    double Massimo = 0;
+    double Minimo = 0;
+    double Apertura = 0;
+    double Chiusura = 0;
+    QDate Data;
+    QTime Ora; // invalid on rows that came from history
+    double Volume = 0;
+    double Split = 0; // cumulative adjustment in percent
+    bool Imposto = false;
+
+    // the split-adjusted prices the program shows and computes with
+    double factor() const { return 1.0 + Split / 100.0; }
+    double MassimoSplit() const { return Massimo * factor(); }
+    double MinimoSplit() const { return Minimo * factor(); }
+    double AperturaSplit() const { return Apertura * factor(); }
+    double ChiusuraSplit() const { return Chiusura * factor(); }
+};
+
+// The one open quote file, Quotazioni/<Country>/<id>.tvr.
+class TQuotazioni
+{
+public:
+    TQuotazioni() = default; // opens nothing
+    ~TQuotazioni();
+    TQuotazioni(const TQuotazioni &) = delete;
+    TQuotazioni &operator=(const TQuotazioni &) = delete;
+
+    // Closes the current file and opens the one at path. A missing file is first copied from
+    // the template and onCreated runs (it empties the stock's UltimoStorico; its failures are
+    // ignored). An older file gains Imposto. Throws StoreError naming the file.
+    void OpenQuoteFile(const QString &path, const std::function<void()> &onCreated = {});
+    void CloseQuoteFile();
+    bool isOpen() const { return m_db.isOpen(); }
+    QString path() const { return m_path; }
+    QSqlDatabase database() const { return m_db; }
+
+    // Split-adjusted close of the day, or of the nearest earlier stored day; 0 when no row is
+    // on or before the day.
+    double CloseOnOrBefore(const QDate &day) const;
+
+    // every row, by Data
+    QList<QuoteRow> Valute() const;
+    // rows from the day on (all rows for an invalid day), newest first
+    QList<QuoteRow> QuotesSince(const QDate &from) const;
+    std::optional<QuoteRow> QuoteOn(const QDate &day) const;
+
+private:
+    QList<QuoteRow> select(const QString &tail, const QVariantList &values) const;
+
+    QSqlDatabase m_db;
+    QString m_path;
+};

@@ -1,0 +1,122 @@
+#include "SqlUtil.h"
+
+#include "StoreError.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+QString uniqueConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("tavrel-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString errorText(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text;
+}
+
+} // namespace
+
+QSqlDatabase OpenDatabaseFile(const QString &path, const QStringList &requiredTables)
+{
+    if (!QFileInfo(path).isFile())
+        throw StoreError(QStringLiteral("%1: file not found").arg(path));
+
+    const QString name = uniqueConnectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    // another program may hold the file for a moment
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    QString failure;
+    if (!db.open()) {
+        failure = errorText(db.lastError());
+    } else {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
+            failure = errorText(q.lastError());
+        } else {
+            QStringList present;
+            while (q.next())
+                present << q.value(0).toString();
+            for (const QString &table : requiredTables) {
+                if (!present.contains(table, Qt::CaseInsensitive)) {
+                    failure = QStringLiteral("missing table %1").arg(table);
+                    break;
+                }
+            }
+        }
+    }
+    if (!failure.isEmpty()) {
+        CloseDatabase(db);
+        throw StoreError(QStringLiteral("%1: %2").arg(path, failure));
+    }
+    return db;
+}
+
+void CloseDatabase(QSqlDatabase &db)
+{
+    const QString name = db.connectionName();
+    if (name.isEmpty())
+        return;
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+QSqlQuery RunSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw StoreError(QStringLiteral("%1: %2").arg(db.databaseName(), errorText(q.lastError())));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw StoreError(QStringLiteral("%1: %2").arg(db.databaseName(), errorText(q.lastError())));
+    return q;
+}
+
+bool HasColumn(const QSqlDatabase &db, const QString &table, const QString &column)
+{
+    QSqlQuery q = RunSql(db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table));
+    return q.record().contains(column);
+}
+
+QVariant SqlDate(const QDate &date)
+{
+    return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant SqlTime(const QTime &time)
+{
+    return time.isValid() ? QVariant(time.toString(QStringLiteral("HH:mm:ss")))
+                          : QVariant(QMetaType(QMetaType::QString));
+}
+
+QDate DateFromSql(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    // a stored date may carry a time of day; only the day counts
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+QTime TimeFromSql(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    return QTime::fromString(value.toString(), QStringLiteral("HH:mm:ss"));
+}
+
+double DoubleFromSql(const QVariant &value)
+{
+    return value.isNull() ? 0.0 : value.toDouble();
+}

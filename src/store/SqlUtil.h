@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <QVariantList>
+
+// Opens the SQLite file at path as a connection of its own. The file must exist (opening
+// never creates a database) and must hold the named tables; anything else throws StoreError
+// naming the file.
+QSqlDatabase OpenDatabaseFile(const QString &path, const QStringList &requiredTables);
+// Closes and forgets a connection made by OpenDatabaseFile.
+void CloseDatabase(QSqlDatabase &db);
+
+// Runs one statement with its values bound in order; throws StoreError on failure.
+QSqlQuery RunSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// Whether "SELECT * FROM table" yields the column.
+bool HasColumn(const QSqlDatabase &db, const QString &table, const QString &column);
+
+// Dates are stored as ISO text, times as HH:MM:SS; empty values as NULL.
+QVariant SqlDate(const QDate &date);
+QVariant SqlTime(const QTime &time);
+QDate DateFromSql(const QVariant &value);
+QTime TimeFromSql(const QVariant &value);
+double DoubleFromSql(const QVariant &value); // NULL reads as 0

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The user-interface strings by index, loaded from Linguaggi/<name>.lng.
+
+inline constexpr int LanguageTableSize = 252;
+
+void LoadLanguage(const QString &name);
+QStringList ListLanguages();
+QString CurrentLanguage();
+const QStringList &LanguageTable();
+// string n; empty text for an index outside the table
+QString Str(int n);
+// string n followed by " :", as labels show it
+QString StrColon(int n);

@@ -1,0 +1,141 @@
+#include "ProgramData.h"
+#include "TestRoot.h"
+#include "ULinguaggi.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray numberedLines(int count, const char *prefix = "text ")
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += QByteArray(prefix) + QByteArray::number(i) + "\r\n";
+    return out;
+}
+
+QString lng(const TestRoot &root, const char *name)
+{
+    return root.file(QStringLiteral("Linguaggi/") + QString::fromLatin1(name) + QStringLiteral(".lng"));
+}
+
+} // namespace
+
+TEST(LoadLanguage, EmptyNameLoadsItalian)
+{
+    TestRoot root;
+    for (const char *name : {"", "   "}) {
+        LoadLanguage(QString::fromLatin1(name));
+        EXPECT_EQ(CurrentLanguage(), QStringLiteral("Italiano"));
+        EXPECT_EQ(LanguageTable().size(), LanguageTableSize);
+        EXPECT_EQ(Str(0), QStringLiteral("Ultimi 7 giorni"));
+    }
+}
+
+TEST(LoadLanguage, ShortFileIsPaddedWithTheNumberBeforeEachIndexAndWrittenBack)
+{
+    TestRoot root;
+    WriteFile(lng(root, "Short"), numberedLines(10));
+    LoadLanguage(QStringLiteral("Short"));
+    ASSERT_EQ(LanguageTable().size(), 252);
+    EXPECT_EQ(Str(9), QStringLiteral("text 9"));
+    EXPECT_EQ(Str(10), QStringLiteral("9"));
+    EXPECT_EQ(Str(251), QStringLiteral("250"));
+    EXPECT_EQ(Str(252), QString());
+
+    QByteArray expected = numberedLines(10);
+    for (int n = 9; n <= 250; ++n)
+        expected += QByteArray::number(n) + "\r\n";
+    EXPECT_EQ(ReadFile(lng(root, "Short")), expected);
+}
+
+TEST(LoadLanguage, LongFileKeepsEveryEntry)
+{
+    TestRoot root;
+    WriteFile(lng(root, "Long"), numberedLines(300));
+    LoadLanguage(QStringLiteral("Long"));
+    EXPECT_EQ(LanguageTable().size(), 300);
+    EXPECT_EQ(Str(299), QStringLiteral("text 299"));
+    EXPECT_EQ(ReadFile(lng(root, "Long")), numberedLines(300));
+}
+
+TEST(LoadLanguage, AnyLineEndSplitsAndAFinalBreakAddsNoEntry)
+{
+    TestRoot root;
+    WriteFile(lng(root, "Mixed"), "a\r\nb\nc\rd\n");
+    LoadLanguage(QStringLiteral("Mixed.txt")); // the extension is replaced
+    EXPECT_EQ(CurrentLanguage(), QStringLiteral("Mixed.txt"));
+    EXPECT_EQ(LanguageTable().mid(0, 5), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                                      QStringLiteral("d"), QStringLiteral("3")}));
+}
+
+TEST(LoadLanguage, MissingLanguageFallsBackToItalianAndCreatesItsFile)
+{
+    TestRoot root;
+    LoadLanguage(QStringLiteral("Klingon"));
+    EXPECT_EQ(CurrentLanguage(), QStringLiteral("Italiano"));
+    EXPECT_EQ(Str(0), QStringLiteral("Ultimi 7 giorni"));
+    EXPECT_EQ(ReadFile(lng(root, "Klingon")), ReadFile(lng(root, "Italiano")));
+}
+
+TEST(LoadLanguage, WithoutItalianTheFirstLanguageFoundIsUsed)
+{
+    TestRoot root;
+    QFile::remove(lng(root, "Italiano"));
+    QFile::remove(lng(root, "English"));
+    WriteFile(lng(root, "Deutsch"), "Letzte 7 Tage\r\n");
+    LoadLanguage(QStringLiteral("Klingon"));
+    EXPECT_EQ(CurrentLanguage(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(Str(0), QStringLiteral("Letzte 7 Tage"));
+    EXPECT_EQ(LanguageTable().size(), 252);
+}
+
+TEST(LoadLanguage, EmptyOrMissingFolderStillGivesAFullTable)
+{
+    TestRoot root;
+    QDir(root.file(QStringLiteral("Linguaggi"))).removeRecursively();
+    LoadLanguage(QStringLiteral("Italiano"));
+    ASSERT_EQ(LanguageTable().size(), 252);
+    EXPECT_EQ(Str(0), QStringLiteral("-1"));
+    EXPECT_EQ(Str(251), QStringLiteral("250"));
+    EXPECT_TRUE(ListLanguages().isEmpty());
+}
+
+TEST(LoadLanguage, Windows1252FileIsReadAndWrittenBackInItsEncoding)
+{
+    TestRoot root;
+    const QByteArray bytes = "Citt\xe0 \x80 \x93quote\x94\r\n";
+    WriteFile(lng(root, "Vecchio"), bytes);
+    LoadLanguage(QStringLiteral("Vecchio"));
+    EXPECT_EQ(Str(0), QStringLiteral(u"Città € “quote”"));
+    EXPECT_TRUE(ReadFile(lng(root, "Vecchio")).startsWith(bytes));
+}
+
+TEST(LoadLanguage, NameThatWouldLeaveTheFolderIsNeverAPath)
+{
+    TestRoot root;
+    LoadLanguage(QStringLiteral("../Archivio/Archivio"));
+    EXPECT_EQ(Str(0), QStringLiteral("Ultimi 7 giorni"));
+    EXPECT_FALSE(QFile::exists(root.file(QStringLiteral("Archivio/Archivio.lng"))));
+}
+
+TEST(ShippedLanguages, EveryEntryTheProgramUsesHoldsARealText)
+{
+    for (const char *name : {"Italiano", "English"}) {
+        const QByteArray bytes = ReadFile(TestRoot::stageFile(QStringLiteral("Linguaggi/%1.lng").arg(QString::fromLatin1(name))));
+        const QList<QByteArray> lines = bytes.split('\n');
+        ASSERT_EQ(lines.size(), 253) << name; // 252 lines and the empty rest after the last break
+        for (int i = 0; i < 252; ++i) {
+            ASSERT_TRUE(lines[i].endsWith('\r')) << name << " line " << i;
+            const QString text = QString::fromUtf8(lines[i].chopped(1));
+            bool isNumber = false;
+            text.toInt(&isNumber);
+            EXPECT_FALSE(isNumber) << name << " entry " << i << " is a bare number";
+        }
+        for (int used : {0, 4, 5, 6, 7, 21, 37, 46, 50, 51, 55, 77, 78, 115, 116, 118, 120, 127, 128, 159, 188, 195, 238})
+            EXPECT_FALSE(lines[used].chopped(1).isEmpty()) << name << " entry " << used;
+    }
+}

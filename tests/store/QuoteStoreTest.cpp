@@ -1,0 +1,162 @@
+#include "DMQuotazioni.h"
+#include "ProgramData.h"
+#include "SqlUtil.h"
+#include "StoreError.h"
+#include "TestRoot.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void insertQuote(TQuotazioni &q, const char *day, double close, QVariant split = {})
+{
+    RunSql(q.database(), QStringLiteral("INSERT INTO Valute (Data, Chiusura, Massimo, Minimo, Apertura, Split) VALUES (?, ?, ?, ?, ?, ?)"),
+           {QString::fromLatin1(day), close, close + 1, close - 1, close, split});
+}
+
+// a quote file as an older version wrote it: no Imposto column
+QString makeOldQuoteFile(const TestRoot &root)
+{
+    const QString path = root.file(QStringLiteral("Quotazioni/Italia/7.tvr"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old-quotes"));
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        RunSql(db, QStringLiteral("CREATE TABLE Valute (id INTEGER PRIMARY KEY AUTOINCREMENT, id_azione INTEGER, "
+                                  "Nazione TEXT, Massimo REAL, Minimo REAL, Apertura REAL, Chiusura REAL, Data TEXT, "
+                                  "Ora TEXT, Volume REAL, Split REAL)"));
+        RunSql(db, QStringLiteral("CREATE TABLE Split (id INTEGER PRIMARY KEY, Split REAL, Data TEXT)"));
+        RunSql(db, QStringLiteral("INSERT INTO Valute (Data, Chiusura) VALUES ('2020-01-02', 3.5)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old-quotes"));
+    return path;
+}
+
+} // namespace
+
+TEST(OpenQuoteFile, MissingFileIsCopiedFromTheTemplateAndReportsItsCreation)
+{
+    TestRoot root;
+    const QString path = root.file(QStringLiteral("Quotazioni/Italia/5.tvr"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    int created = 0;
+    TQuotazioni quotes;
+    quotes.OpenQuoteFile(path, [&] { ++created; });
+    EXPECT_EQ(created, 1);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(quotes.Valute().isEmpty());
+    EXPECT_TRUE(HasColumn(quotes.database(), QStringLiteral("Valute"), QStringLiteral("Imposto")));
+
+    // an existing file is opened as it is
+    quotes.OpenQuoteFile(path, [&] { ++created; });
+    EXPECT_EQ(created, 1);
+}
+
+TEST(OpenQuoteFile, FailuresOfTheCreationHookAreIgnoredButAMissingTemplateFailsTheOpen)
+{
+    TestRoot root;
+    TQuotazioni quotes;
+    QDir().mkpath(root.file(QStringLiteral("Quotazioni/USA")));
+    EXPECT_NO_THROW(quotes.OpenQuoteFile(root.file(QStringLiteral("Quotazioni/USA/1.tvr")),
+                                         [] { throw StoreError(QStringLiteral("registry busy")); }));
+    QFile::remove(root.file(QStringLiteral("Seed/Quotazioni.tvr")));
+    EXPECT_THROW(quotes.OpenQuoteFile(root.file(QStringLiteral("Quotazioni/USA/2.tvr"))), StoreError);
+    EXPECT_FALSE(quotes.isOpen());
+}
+
+TEST(OpenQuoteFile, OlderFileGainsImpostoOnceAndKeepsItsRowsAsNotFixedByHand)
+{
+    TestRoot root;
+    const QString path = makeOldQuoteFile(root);
+    TQuotazioni quotes;
+    for (int open = 0; open < 2; ++open) {
+        quotes.OpenQuoteFile(path);
+        const auto rows = quotes.Valute();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_FALSE(rows.first().Imposto);
+        EXPECT_DOUBLE_EQ(rows.first().Chiusura, 3.5);
+        quotes.CloseQuoteFile();
+    }
+    QSqlDatabase db = OpenDatabaseFile(path, {});
+    QSqlQuery q = RunSql(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('Valute') WHERE name='Imposto'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    CloseDatabase(db);
+}
+
+TEST(OpenQuoteFile, CorruptFileIsReportedWithItsName)
+{
+    TestRoot root;
+    const QString path = root.file(QStringLiteral("Quotazioni/Italia/9.tvr"));
+    WriteFile(path, QByteArray(4096, '\x5a'));
+    TQuotazioni quotes;
+    try {
+        quotes.OpenQuoteFile(path);
+        FAIL();
+    } catch (const StoreError &e) {
+        EXPECT_TRUE(e.message().contains(path));
+    }
+    EXPECT_FALSE(quotes.isOpen());
+}
+
+TEST(QuoteRow, SplitAdjustedPrices)
+{
+    struct Case { double split; double close; double expected; };
+    const Case cases[] = {{-50, 10, 5}, {0, 10, 10}, {100, 2.5, 5}, {-75, 8, 2}};
+    for (const Case &c : cases) {
+        QuoteRow r;
+        r.Split = c.split;
+        r.Chiusura = r.Massimo = r.Minimo = r.Apertura = c.close;
+        EXPECT_DOUBLE_EQ(r.ChiusuraSplit(), c.expected);
+        EXPECT_DOUBLE_EQ(r.MassimoSplit(), c.expected);
+        EXPECT_DOUBLE_EQ(r.MinimoSplit(), c.expected);
+        EXPECT_DOUBLE_EQ(r.AperturaSplit(), c.expected);
+    }
+}
+
+TEST(TQuotazioni, EmptySplitReadsAsNoAdjustment)
+{
+    TestRoot root;
+    QDir().mkpath(root.file(QStringLiteral("Quotazioni/Italia")));
+    TQuotazioni quotes;
+    quotes.OpenQuoteFile(root.file(QStringLiteral("Quotazioni/Italia/1.tvr")));
+    insertQuote(quotes, "2024-03-01", 10);
+    insertQuote(quotes, "2024-03-04", 10, -50.0);
+    const auto rows = quotes.Valute();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_DOUBLE_EQ(rows[0].ChiusuraSplit(), 10);
+    EXPECT_DOUBLE_EQ(rows[0].MassimoSplit(), 11);
+    EXPECT_DOUBLE_EQ(rows[1].ChiusuraSplit(), 5);
+    EXPECT_EQ(quotes.QuotesSince(QDate(2024, 3, 2)).size(), 1);
+    EXPECT_EQ(quotes.QuotesSince({}).first().Data, QDate(2024, 3, 4));
+}
+
+TEST(TQuotazioni, CloseOnOrBefore)
+{
+    TestRoot root;
+    QDir().mkpath(root.file(QStringLiteral("Quotazioni/Italia")));
+    TQuotazioni quotes;
+    quotes.OpenQuoteFile(root.file(QStringLiteral("Quotazioni/Italia/1.tvr")));
+    EXPECT_DOUBLE_EQ(quotes.CloseOnOrBefore(QDate(2024, 3, 10)), 0.0) << "empty table";
+
+    insertQuote(quotes, "2024-03-07", 7);        // Thursday
+    insertQuote(quotes, "2024-03-08", 8);        // Friday
+    insertQuote(quotes, "2024-03-11", 22, -50.0); // Monday, halved by a split
+    struct Case { QDate day; double expected; };
+    const Case cases[] = {
+        {QDate(2024, 3, 10), 8},  // Sunday: the Friday before
+        {QDate(2024, 3, 9), 8},   // Saturday
+        {QDate(2024, 3, 8), 8},   // the day itself
+        {QDate(2024, 3, 11), 11}, // split-adjusted
+        {QDate(2030, 1, 1), 11},  // after the last row
+        {QDate(2024, 3, 6), 0},   // before the first row
+        {QDate(1950, 1, 1), 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(quotes.CloseOnOrBefore(c.day), c.expected) << c.day.toString(Qt::ISODate).toStdString();
+}
