@@ -1,0 +1,230 @@
+#include "FSettaggi.h"
+
+#include "ColorBox.h"
+#include "Dialogs.h"
+#include "InvalidInput.h"
+#include "StoreError.h"
+#include "ULinguaggi.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QString numberText(double value)
+{
+    return QLocale::system().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+TSettaggi::TSettaggi(TProgetto &progetto, QWidget *parent)
+    : QDialog(parent)
+    , m_progetto(progetto)
+    , m_row(progetto.EnsureSettingsRow())
+{
+    setWindowTitle(Str(76));
+    buildControls();
+    fillControls();
+    setFixedSize(sizeHint());
+}
+
+void TSettaggi::buildControls()
+{
+    auto *left = new QGroupBox(Str(35), this);
+    auto *leftForm = new QFormLayout(left);
+
+    m_autoSave = new QCheckBox(Str(56), left);
+    m_exportKind = new QComboBox(left);
+    m_exportKind->addItems({QStringLiteral("Metastock"), QStringLiteral("CSV")});
+    auto *exportRow = new QHBoxLayout;
+    exportRow->addWidget(m_autoSave, 1);
+    exportRow->addWidget(m_exportKind);
+    leftForm->addRow(exportRow);
+
+    m_dir = new QLineEdit(left);
+    m_dir->setReadOnly(true);
+    auto *browse = new QToolButton(left);
+    browse->setText(QStringLiteral("..."));
+    connect(browse, &QToolButton::clicked, this, &TSettaggi::Button1Click);
+    auto *dirRow = new QHBoxLayout;
+    dirRow->addWidget(m_dir, 1);
+    dirRow->addWidget(browse);
+    leftForm->addRow(new QLabel(Str(57), left));
+    leftForm->addRow(dirRow);
+
+    m_autoCheck = new QCheckBox(Str(58), left);
+    leftForm->addRow(m_autoCheck);
+    m_tempoLabel = new QLabel(StrColon(59), left);
+    m_tempo = new QLineEdit(left);
+    leftForm->addRow(m_tempoLabel, m_tempo);
+
+    m_up = new ColorBox(left);
+    m_down = new ColorBox(left);
+    m_background = new ColorBox(left);
+    m_chartType = new QComboBox(left);
+    m_chartType->addItems({Str(63), Str(64), Str(65), Str(66)});
+    leftForm->addRow(new QLabel(Str(60), left), m_up);
+    leftForm->addRow(new QLabel(Str(61), left), m_down);
+    leftForm->addRow(new QLabel(Str(62), left), m_chartType);
+    leftForm->addRow(new QLabel(Str(214), left), m_background);
+
+    m_mail = new QCheckBox(Str(67), left);
+    m_smtp = new QLineEdit(left);
+    m_smtp->setMaxLength(200);
+    m_sender = new QLineEdit(left);
+    m_sender->setMaxLength(50);
+    m_recipient = new QLineEdit(left);
+    m_recipient->setMaxLength(50);
+    leftForm->addRow(m_mail);
+    leftForm->addRow(new QLabel(StrColon(68), left), m_smtp);
+    leftForm->addRow(new QLabel(StrColon(69), left), m_sender);
+    leftForm->addRow(new QLabel(StrColon(70), left), m_recipient);
+
+    auto *right = new QGroupBox(Str(71), this);
+    auto *rightForm = new QFormLayout(right);
+    m_maxPerdLabel = new QLabel(StrColon(72), right);
+    m_maxPerd = new QLineEdit(right);
+    m_maxGuaLabel = new QLabel(StrColon(73), right);
+    m_maxGua = new QLineEdit(right);
+    m_stopLabel = new QLabel(StrColon(74), right);
+    m_stop = new QLineEdit(right);
+    m_language = new QComboBox(right);
+    rightForm->addRow(m_maxPerdLabel, m_maxPerd);
+    rightForm->addRow(m_maxGuaLabel, m_maxGua);
+    rightForm->addRow(m_stopLabel, m_stop);
+    rightForm->addRow(new QLabel(StrColon(75), right), m_language);
+
+    for (auto [edit, label] : {std::pair{m_tempo, m_tempoLabel}, std::pair{m_maxPerd, m_maxPerdLabel},
+                               std::pair{m_maxGua, m_maxGuaLabel}, std::pair{m_stop, m_stopLabel}})
+        connect(edit, &QLineEdit::textEdited, this, [edit, label] { ClearInvalid(edit, label); });
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(Str(77));
+    buttons->button(QDialogButtonBox::Cancel)->setText(Str(78));
+    connect(buttons, &QDialogButtonBox::accepted, this, &TSettaggi::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TSettaggi::reject);
+
+    auto *groups = new QHBoxLayout;
+    groups->addWidget(left);
+    groups->addWidget(right, 0, Qt::AlignTop);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(groups);
+    layout->addWidget(buttons);
+}
+
+void TSettaggi::fillControls()
+{
+    m_autoSave->setChecked(m_row.AutoSaveMetastock);
+    m_exportKind->setCurrentIndex(qBound(0, m_row.TipExp, 1));
+    m_dir->setText(m_row.DirMetastock);
+    m_autoCheck->setChecked(m_row.AutoCheck);
+    m_tempo->setText(QLocale::system().toString(m_row.TempoAutocheck));
+    m_up->setStoredColor(m_row.ColAzioniUp);
+    m_down->setStoredColor(m_row.ColAzioniDown);
+    m_background->setStoredColor(m_row.ColSfondoAzioni);
+    m_chartType->setCurrentIndex(m_row.TipoGrafico >= 0 && m_row.TipoGrafico <= 3 ? m_row.TipoGrafico : 0);
+    m_mail->setChecked(m_row.InvioMail);
+    m_smtp->setText(m_row.ServerSMTP);
+    m_sender->setText(m_row.IndirizzoInvio);
+    m_recipient->setText(m_row.indirizzzoRicezione);
+    m_maxPerd->setText(numberText(m_row.MaxPerd));
+    m_maxGua->setText(numberText(m_row.MaxGua));
+    m_stop->setText(numberText(m_row.TrailingStop));
+
+    m_language->addItems(ListLanguages());
+    // only an exact match is selected
+    m_language->setCurrentIndex(m_language->findText(m_row.Linguaggio, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    connect(m_language, &QComboBox::activated, this, &TSettaggi::CBLngChange);
+}
+
+QString TSettaggi::language() const
+{
+    return m_language->currentText();
+}
+
+void TSettaggi::CBLngChange(int index)
+{
+    if (index < 0)
+        return;
+    m_row.Linguaggio = m_language->itemText(index);
+    ShowMessage(this, QMessageBox::Information, Str(159));
+}
+
+void TSettaggi::Button1Click()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Seleziona cartella Metastock"),
+                                                             m_dir->text());
+    setExportFolder(folder);
+}
+
+void TSettaggi::setExportFolder(const QString &folder)
+{
+    if (folder.isEmpty() || !QDir(folder).exists())
+        return;
+    m_dir->setText(QDir::toNativeSeparators(folder));
+}
+
+bool TSettaggi::readNumbers()
+{
+    const QLocale locale = QLocale::system();
+    bool ok = false;
+    const int tempo = locale.toInt(m_tempo->text().trimmed(), &ok);
+    if (!ok || tempo < 0) {
+        MarkInvalid(m_tempo, m_tempoLabel);
+        return false;
+    }
+    double values[3] = {};
+    const std::tuple<QLineEdit *, QLabel *, double *> numbers[] = {
+        {m_maxPerd, m_maxPerdLabel, &values[0]},
+        {m_maxGua, m_maxGuaLabel, &values[1]},
+        {m_stop, m_stopLabel, &values[2]},
+    };
+    for (const auto &[edit, label, value] : numbers) {
+        *value = locale.toDouble(edit->text().trimmed(), &ok);
+        if (!ok) {
+            MarkInvalid(edit, label);
+            return false;
+        }
+    }
+    m_row.TempoAutocheck = tempo;
+    m_row.MaxPerd = values[0];
+    m_row.MaxGua = values[1];
+    m_row.TrailingStop = values[2];
+    return true;
+}
+
+void TSettaggi::accept()
+{
+    if (!readNumbers())
+        return;
+    m_row.AutoSaveMetastock = m_autoSave->isChecked();
+    m_row.TipExp = m_exportKind->currentIndex();
+    m_row.DirMetastock = m_dir->text();
+    m_row.AutoCheck = m_autoCheck->isChecked();
+    m_row.ColAzioniUp = m_up->storedColor();
+    m_row.ColAzioniDown = m_down->storedColor();
+    m_row.ColSfondoAzioni = m_background->storedColor();
+    m_row.TipoGrafico = m_chartType->currentIndex();
+    m_row.InvioMail = m_mail->isChecked();
+    m_row.ServerSMTP = m_smtp->text();
+    m_row.IndirizzoInvio = m_sender->text();
+    m_row.indirizzzoRicezione = m_recipient->text();
+    try {
+        m_progetto.SaveSettings(m_row);
+    } catch (const StoreError &e) {
+        ShowMessage(this, QMessageBox::Critical, e.message());
+        return;
+    }
+    QDialog::accept();
+}

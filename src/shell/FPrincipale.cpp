@@ -1,0 +1,440 @@
+#include "FPrincipale.h"
+
+#include "DMArchivio.h"
+#include "DMImpostazioni.h"
+#include "DMProgetto.h"
+#include "DMQuotazioni.h"
+#include "Dialogs.h"
+#include "FInfoProgramma.h"
+#include "FSceltaPortafoglio.h"
+#include "FSettaggi.h"
+#include "ProgramData.h"
+#include "StoreError.h"
+#include "ULinguaggi.h"
+#include "USettaggi.h"
+#include "Artwork.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// caption (and hint) of each command from the language table; -1: none
+struct Command
+{
+    const char *name;
+    int text;
+    bool hintOnly;
+};
+
+constexpr Command kCommands[] = {
+    {"ApriElencoCompleto", 21, false}, {"AScaricaPadri", 31, false},   {"AScaricaQuotazioni", 25, false},
+    {"AScaricaDati", 22, false},       {"AScaricaReal", 24, false},    {"AInviaMail", 33, false},
+    {"AImpostazioni", 30, false},      {"AGestionePortafoglio", 127, false},
+    {"AEsportaMetastock", 23, false},  {"AEsportaCSV", 196, false},    {"AApriGrafico", 29, false},
+    {"AMostraElencoAzioni", 210, false}, {"AGestEcon", 188, false},    {"AStmpOperazioni", 28, false},
+    {"AAcquistare", 26, true},         {"AVendere", 27, true},         {"AImponiSplit", 184, true},
+    {"AStampaGrafico", -1, true},      {"AInfoProgramma", 32, false},  {"AEsci", 195, false},
+};
+
+} // namespace
+
+TPrincipale::TPrincipale(TImpostazioni &imp, TProgetto &progetto, TArchivio &archivio,
+                         TQuotazioni &quotazioni, int impId, QWidget *parent)
+    : QMainWindow(parent)
+    , m_imp(imp)
+    , m_progetto(progetto)
+    , m_archivio(archivio)
+    , m_quotazioni(quotazioni)
+    , m_impId(impId)
+    , m_timer(new QTimer(this))
+{
+    resize(1036, 600);
+    setMinimumSize(800, 600);
+    setWindowIcon(QIcon(LogoPixmap(64)));
+    connect(m_timer, &QTimer::timeout, this, &TPrincipale::TDownloadTimer);
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createCentralArea();
+    m_status = new QLabel(this);
+    m_status->setMinimumWidth(500);
+    statusBar()->addWidget(m_status);
+
+    FormCreate();
+}
+
+TPrincipale::~TPrincipale() = default;
+
+QAction *TPrincipale::addCommand(const QString &name, const QKeySequence &shortcut)
+{
+    auto *a = new QAction(this);
+    a->setObjectName(name);
+    a->setShortcut(shortcut);
+    addAction(a); // shortcuts of commands that sit on no menu still work
+    m_actions << a;
+    return a;
+}
+
+QAction *TPrincipale::action(const QString &name) const
+{
+    for (QAction *a : m_actions) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return nullptr;
+}
+
+void TPrincipale::createActions()
+{
+    const QStyle *s = style();
+    addCommand(QStringLiteral("ApriElencoCompleto"), QKeySequence(Qt::CTRL | Qt::Key_O))
+        ->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    addCommand(QStringLiteral("AScaricaPadri"), QKeySequence(Qt::CTRL | Qt::Key_P))
+        ->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
+    addCommand(QStringLiteral("AScaricaQuotazioni"), QKeySequence(Qt::CTRL | Qt::Key_Q))
+        ->setIcon(s->standardIcon(QStyle::SP_ArrowDown));
+    addCommand(QStringLiteral("AScaricaDati"));
+    addCommand(QStringLiteral("AScaricaReal"));
+    addCommand(QStringLiteral("AInviaMail"));
+    addCommand(QStringLiteral("AImpostazioni"), QKeySequence(Qt::CTRL | Qt::Key_I))
+        ->setIcon(s->standardIcon(QStyle::SP_FileDialogInfoView));
+    addCommand(QStringLiteral("AGestionePortafoglio"), QKeySequence(Qt::CTRL | Qt::Key_G))
+        ->setIcon(s->standardIcon(QStyle::SP_DirOpenIcon));
+    addCommand(QStringLiteral("AEsportaMetastock"), QKeySequence(Qt::CTRL | Qt::Key_M))
+        ->setIcon(s->standardIcon(QStyle::SP_DriveHDIcon));
+    addCommand(QStringLiteral("AEsportaCSV"), QKeySequence(Qt::CTRL | Qt::Key_K))
+        ->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    addCommand(QStringLiteral("AApriGrafico"), QKeySequence(Qt::CTRL | Qt::Key_R))
+        ->setIcon(s->standardIcon(QStyle::SP_ComputerIcon));
+    addCommand(QStringLiteral("AMostraElencoAzioni"), QKeySequence(Qt::CTRL | Qt::Key_A))
+        ->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
+    addCommand(QStringLiteral("AGestEcon"), QKeySequence(Qt::CTRL | Qt::Key_E))
+        ->setIcon(s->standardIcon(QStyle::SP_DialogYesButton));
+    // Ctrl+S belongs to the operations report alone: a key two commands claim fires neither
+    addCommand(QStringLiteral("AStmpOperazioni"), QKeySequence(Qt::CTRL | Qt::Key_S))
+        ->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+    addCommand(QStringLiteral("AAcquistare"))->setIcon(s->standardIcon(QStyle::SP_ArrowUp));
+    addCommand(QStringLiteral("AVendere"))->setIcon(s->standardIcon(QStyle::SP_ArrowDown));
+    addCommand(QStringLiteral("AImponiSplit"))->setIcon(s->standardIcon(QStyle::SP_ArrowRight));
+    addCommand(QStringLiteral("AStampaGrafico"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    addCommand(QStringLiteral("AInfoProgramma"));
+    addCommand(QStringLiteral("AEsci"))->setMenuRole(QAction::QuitRole);
+
+    m_manuale = new QAction(this);
+    m_manuale->setObjectName(QStringLiteral("Manuale"));
+    m_manuale->setVisible(false);
+
+    connect(action(QStringLiteral("AImpostazioni")), &QAction::triggered, this, &TPrincipale::AImpostazioniExecute);
+    connect(action(QStringLiteral("AGestionePortafoglio")), &QAction::triggered, this,
+            &TPrincipale::AGestionePortafoglioExecute);
+    connect(action(QStringLiteral("AInfoProgramma")), &QAction::triggered, this, &TPrincipale::AInfoProgrammaExecute);
+    connect(action(QStringLiteral("AEsci")), &QAction::triggered, this, &QWidget::close);
+    connect(m_manuale, &QAction::triggered, this, &TPrincipale::ManualeExecute);
+
+    // commands whose work is not built yet are shown but cannot be run
+    for (const char *name : {"ApriElencoCompleto", "AScaricaPadri", "AScaricaQuotazioni", "AScaricaDati",
+                             "AScaricaReal", "AInviaMail", "AEsportaMetastock", "AEsportaCSV", "AApriGrafico",
+                             "AMostraElencoAzioni", "AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere",
+                             "AImponiSplit", "AStampaGrafico"})
+        action(QString::fromLatin1(name))->setEnabled(false);
+}
+
+void TPrincipale::createMenus()
+{
+    auto a = [this](const char *name) { return action(QString::fromLatin1(name)); };
+    m_menuAzioni = menuBar()->addMenu(QString());
+    m_menuAzioni->addAction(a("ApriElencoCompleto"));
+    m_menuAzioni->addSeparator();
+    m_menuAzioni->addAction(a("AEsportaMetastock"));
+    m_menuAzioni->addAction(a("AEsportaCSV"));
+    m_menuAzioni->addSeparator();
+    m_menuAzioni->addAction(a("AScaricaPadri"));
+    m_menuAzioni->addAction(a("AScaricaQuotazioni"));
+    m_menuAzioni->addSeparator();
+    m_menuAzioni->addAction(a("AApriGrafico"));
+    m_menuAzioni->addAction(a("AGestEcon"));
+    m_menuAzioni->addSeparator();
+    m_menuAzioni->addAction(a("AEsci"));
+
+    m_menuImpostazioni = menuBar()->addMenu(QString());
+    m_menuImpostazioni->addAction(a("AImpostazioni"));
+    m_menuImpostazioni->addAction(a("AGestionePortafoglio"));
+
+    m_menuStampe = menuBar()->addMenu(QString());
+    m_menuStampe->addAction(a("AStmpOperazioni"));
+
+    m_menuInfo = menuBar()->addMenu(QString());
+    m_menuInfo->addAction(a("AInfoProgramma"));
+    m_menuInfo->addSeparator()->setVisible(false);
+    m_menuInfo->addAction(m_manuale);
+}
+
+void TPrincipale::createToolBar()
+{
+    auto *bar = addToolBar(QStringLiteral("Tavrel"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    const char *const layout[] = {"ApriElencoCompleto", nullptr, "AScaricaPadri", "AScaricaQuotazioni", nullptr,
+                                  "AImpostazioni", "AGestionePortafoglio", nullptr, "AEsportaMetastock",
+                                  "AEsportaCSV", nullptr, "AApriGrafico", "AMostraElencoAzioni", nullptr,
+                                  "AGestEcon", "AStmpOperazioni"};
+    for (const char *name : layout) {
+        if (name)
+            bar->addAction(action(QString::fromLatin1(name)));
+        else
+            bar->addSeparator();
+    }
+}
+
+void TPrincipale::createCentralArea()
+{
+    auto *split = new QSplitter(Qt::Horizontal, this);
+
+    m_tree = new QTreeWidget(split);
+    m_tree->setObjectName(QStringLiteral("TLAzioni"));
+    m_tree->setHeaderHidden(true);
+
+    auto *right = new QWidget(split);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new QTabBar(right);
+    m_tabs->setObjectName(QStringLiteral("TCMain"));
+    for (int i = 0; i < 4; ++i)
+        m_tabs->addTab(QString());
+    m_tabs->setCurrentIndex(2);
+    rightLayout->addWidget(m_tabs);
+
+    auto *vertical = new QSplitter(Qt::Vertical, right);
+    m_chartPanel = new QStackedWidget(vertical);
+    m_noChart = new QLabel(m_chartPanel);
+    m_noChart->setAlignment(Qt::AlignCenter);
+    m_chartPanel->addWidget(m_noChart);
+
+    m_bottomPanel = new QWidget(vertical);
+    auto *bottom = new QHBoxLayout(m_bottomPanel);
+    auto *gridColumn = new QVBoxLayout;
+    m_grid = new QTableView(m_bottomPanel);
+    m_grid->setObjectName(QStringLiteral("GQValute"));
+    gridColumn->addWidget(m_grid);
+    auto *gridButtons = new QHBoxLayout;
+    auto *add = new QPushButton(m_bottomPanel);
+    add->setObjectName(QStringLiteral("BBAggiungi"));
+    add->setEnabled(false);
+    auto *remove = new QPushButton(m_bottomPanel);
+    remove->setObjectName(QStringLiteral("BBCancella"));
+    remove->setEnabled(false);
+    gridButtons->addWidget(add);
+    gridButtons->addWidget(remove);
+    gridButtons->addStretch();
+    gridColumn->addLayout(gridButtons);
+    bottom->addLayout(gridColumn, 1);
+    m_holding = new QGroupBox(m_bottomPanel);
+    m_holding->setObjectName(QStringLiteral("GBImpostazioni"));
+    bottom->addWidget(m_holding);
+    vertical->addWidget(m_chartPanel);
+    vertical->addWidget(m_bottomPanel);
+    vertical->setSizes({400, 189});
+    rightLayout->addWidget(vertical, 1);
+
+    split->addWidget(m_tree);
+    split->addWidget(right);
+    split->setSizes({289, 747});
+    split->setStretchFactor(1, 1);
+    setCentralWidget(split);
+}
+
+void TPrincipale::applyTexts()
+{
+    for (const Command &c : kCommands) {
+        QAction *a = action(QString::fromLatin1(c.name));
+        if (c.text < 0)
+            continue;
+        if (!c.hintOnly)
+            a->setText(Str(c.text));
+        a->setToolTip(Str(c.text));
+    }
+    for (int i = 0; i < 4; ++i)
+        m_tabs->setTabText(i, Str(i));
+    m_noChart->setText(Str(4));
+    m_menuAzioni->setTitle(Str(34));
+    m_menuImpostazioni->setTitle(Str(35));
+    m_menuStampe->setTitle(Str(36));
+    m_menuInfo->setTitle(Str(37));
+    m_manuale->setText(Str(238));
+    m_holding->setTitle(Str(226));
+    findChild<QPushButton *>(QStringLiteral("BBAggiungi"))->setText(Str(231));
+    findChild<QPushButton *>(QStringLiteral("BBCancella"))->setText(Str(232));
+}
+
+void TPrincipale::FormCreate()
+{
+    TCMainChange();
+    m_forceHistoryRefresh = true;
+
+    const auto settings = currentSettings();
+    if (!settings)
+        AImpostazioniExecute();
+    else
+        applyTimerSettings(settings->AutoCheck);
+    updateStatusText();
+    setWindowTitle(Str(128) + QStringLiteral(" : ") + PortfolioName());
+    applyTexts();
+}
+
+std::optional<ImpostazioniRow> TPrincipale::currentSettings() const
+{
+    try {
+        return m_progetto.Impostazioni();
+    } catch (const StoreError &) {
+        // an unreadable settings row reads as none
+        return std::nullopt;
+    }
+}
+
+void TPrincipale::applyTimerSettings(bool enable)
+{
+    const auto settings = currentSettings();
+    const int minutes = settings ? settings->TempoAutocheck : 0;
+    m_timer->setInterval(static_cast<int>(std::lround(minutes * 60000.0)));
+    setDownloadTimerEnabled(enable);
+}
+
+void TPrincipale::setDownloadTimerEnabled(bool enabled)
+{
+    m_timerEnabled = enabled;
+    // a timer without a period never fires
+    if (enabled && m_timer->interval() > 0)
+        m_timer->start();
+    else
+        m_timer->stop();
+}
+
+void TPrincipale::updateStatusText()
+{
+    const auto settings = currentSettings();
+    if (settings && settings->AutoCheck)
+        m_status->setText(Str(5) + QLatin1Char(' ') + QString::number(settings->TempoAutocheck));
+    else
+        m_status->setText(Str(6));
+}
+
+QString TPrincipale::statusText() const
+{
+    return m_status->text();
+}
+
+void TPrincipale::TDownloadTimer()
+{
+    // the timed download comes with the download commands
+}
+
+void TPrincipale::FillStockTree()
+{
+    m_tree->clear();
+    TCMainChange();
+}
+
+void TPrincipale::TCMainChange()
+{
+    // with no stock selected there is nothing to chart
+    m_chartPanel->setCurrentWidget(m_noChart);
+    m_bottomPanel->setVisible(false);
+}
+
+bool TPrincipale::mainWindowVisible() const
+{
+    return isVisible() && !isMinimized();
+}
+
+void TPrincipale::setTrayBusy(bool)
+{
+}
+
+void TPrincipale::AImpostazioniExecute()
+{
+    const bool wasEnabled = m_timerEnabled;
+    setDownloadTimerEnabled(false);
+    try {
+        TSettaggi dialog(m_progetto, this);
+        if (RunModal(dialog) == QDialog::Accepted) {
+            WritePreference(QStringLiteral("Lingua"), dialog.language());
+            const auto settings = m_progetto.Impostazioni();
+            applyTimerSettings(settings && settings->AutoCheck);
+        } else {
+            setDownloadTimerEnabled(wasEnabled);
+        }
+    } catch (const StoreError &e) {
+        setDownloadTimerEnabled(wasEnabled);
+        ShowMessage(this, QMessageBox::Critical, e.message());
+    }
+    updateStatusText();
+    FillStockTree();
+}
+
+void TPrincipale::AGestionePortafoglioExecute()
+{
+    TimerSuspension suspension(*this);
+    TSceltaPortafoglio chooser(m_imp, m_impId, this);
+    chooser.setWindowTitle(Str(127));
+    if (RunModal(chooser) != QDialog::Accepted)
+        return;
+    const auto chosen = chooser.current();
+    const auto fileName = chosen ? PortfolioFileName(chosen->NomeFile) : std::nullopt;
+    const QString previousPath = PortfolioPath();
+    const QString previousName = PortfolioName();
+    try {
+        if (!fileName)
+            throw StoreError(QStringLiteral("%1: %2").arg(ImpostazioniPath(), chosen ? chosen->NomeFile : QString()));
+        m_progetto.OpenPortfolio(*fileName);
+        SetPortfolio(*fileName, chosen->Portafoglio);
+        m_impId = chosen->id;
+    } catch (const StoreError &e) {
+        ShowMessage(this, QMessageBox::Critical, Str(242) + QLatin1Char('\n') + e.message());
+        try {
+            m_progetto.OpenPortfolio(previousPath);
+            SetPortfolio(previousPath, previousName);
+        } catch (const StoreError &again) {
+            // without any portfolio the window has nothing to stand on
+            ShowMessage(this, QMessageBox::Critical, again.message());
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+            return;
+        }
+    }
+    FormCreate();
+    FillStockTree();
+}
+
+void TPrincipale::AInfoProgrammaExecute()
+{
+    TInfoProgramma about(this);
+    RunModal(about);
+}
+
+void TPrincipale::ManualeExecute()
+{
+    const QString manual = ManualFolder() + QLatin1Char('/') + CurrentLanguage() + QStringLiteral(".pdf");
+    if (QFileInfo::exists(manual))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+}

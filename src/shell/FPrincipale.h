@@ -1,0 +1,93 @@
+#pragma once
+
+#include "DMProgetto.h"
+#include "IMainWindow.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+class QTableView;
+class QTimer;
+class QTreeWidget;
+class QWidget;
+class TArchivio;
+class TImpostazioni;
+class TQuotazioni;
+
+// The main window: the stock tree, the quote view, the commands, the download timer.
+class TPrincipale : public QMainWindow, public IMainWindow
+{
+    Q_OBJECT
+public:
+    // impId: the Imp row of the portfolio open now
+    TPrincipale(TImpostazioni &imp, TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotazioni,
+                int impId, QWidget *parent = nullptr);
+    ~TPrincipale() override;
+
+    // IMainWindow
+    bool downloadTimerEnabled() const override { return m_timerEnabled; }
+    void setDownloadTimerEnabled(bool enabled) override;
+    void FillStockTree() override;
+    void TCMainChange() override;
+    bool mainWindowVisible() const override;
+    void setTrayBusy(bool busy) override;
+
+    // Reads the portfolio's settings into the window: timer, status text, caption, texts.
+    // Runs the settings dialog first when the portfolio has no settings row.
+    void FormCreate();
+
+    void AImpostazioniExecute();
+    void AGestionePortafoglioExecute();
+    void AInfoProgrammaExecute();
+    void ManualeExecute();
+
+    QAction *action(const QString &name) const;
+    QTimer *TDownload() const { return m_timer; }
+    QString statusText() const;
+    int openPortfolioId() const { return m_impId; }
+    bool forceHistoryRefresh() const { return m_forceHistoryRefresh; }
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createCentralArea();
+    void applyTexts();
+    std::optional<ImpostazioniRow> currentSettings() const;
+    void applyTimerSettings(bool enable);
+    void updateStatusText();
+    void TDownloadTimer();
+
+    QAction *addCommand(const QString &name, const QKeySequence &shortcut = {});
+
+    TImpostazioni &m_imp;
+    TProgetto &m_progetto;
+    TArchivio &m_archivio;
+    TQuotazioni &m_quotazioni;
+    int m_impId;
+
+    QTimer *m_timer;
+    bool m_timerEnabled = false;
+    bool m_forceHistoryRefresh = true;
+    QLabel *m_status = nullptr;
+
+    QTreeWidget *m_tree = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QStackedWidget *m_chartPanel = nullptr;
+    QLabel *m_noChart = nullptr;
+    QWidget *m_bottomPanel = nullptr;
+    QTableView *m_grid = nullptr;
+    QGroupBox *m_holding = nullptr;
+
+    QMenu *m_menuAzioni = nullptr;
+    QMenu *m_menuImpostazioni = nullptr;
+    QMenu *m_menuStampe = nullptr;
+    QMenu *m_menuInfo = nullptr;
+    QAction *m_manuale = nullptr;
+    QList<QAction *> m_actions;
+};

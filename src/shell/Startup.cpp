@@ -1,0 +1,68 @@
+#include "Startup.h"
+
+#include "Dialogs.h"
+#include "FPrincipale.h"
+#include "FSceltaPortafoglio.h"
+#include "ProgramData.h"
+#include "StoreError.h"
+#include "ULinguaggi.h"
+#include "USettaggi.h"
+
+void DataModules::create()
+{
+    impostazioni = std::make_unique<TImpostazioni>();
+    progetto = std::make_unique<TProgetto>();
+    archivio = std::make_unique<TArchivio>();
+    quotazioni = std::make_unique<TQuotazioni>();
+}
+
+namespace {
+
+// The chooser, run until the user picks a portfolio that opens or gives up.
+std::optional<ImpRow> choosePortfolio(DataModules &m, bool startWithNew)
+{
+    TSceltaPortafoglio chooser(*m.impostazioni, 0);
+    if (startWithNew)
+        chooser.ToolButton2Click();
+    if (RunModal(chooser) != QDialog::Accepted)
+        return std::nullopt;
+    return chooser.current();
+}
+
+bool openPortfolio(DataModules &m, const ImpRow &row)
+{
+    try {
+        const auto fileName = PortfolioFileName(row.NomeFile);
+        if (!fileName)
+            throw StoreError(QStringLiteral("%1: %2").arg(ImpostazioniPath(), row.NomeFile));
+        SetPortfolio(*fileName, row.Portafoglio);
+        m.progetto->OpenPortfolio(*fileName);
+        return true;
+    } catch (const StoreError &e) {
+        ShowMessage(nullptr, QMessageBox::Critical, Str(242) + QLatin1Char('\n') + e.message());
+        return false;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TPrincipale> StartUp(DataModules &m)
+{
+    LoadLanguage(ReadPreference(QStringLiteral("Lingua")));
+
+    std::optional<ImpRow> row;
+    const QList<ImpRow> rows = m.impostazioni->Imp();
+    if (rows.size() == 1)
+        row = rows.first();
+    else
+        row = choosePortfolio(m, rows.isEmpty());
+    // a portfolio that cannot be opened sends the user back to the chooser
+    while (row && !openPortfolio(m, *row))
+        row = choosePortfolio(m, false);
+    if (!row)
+        return nullptr;
+
+    auto window = std::make_unique<TPrincipale>(*m.impostazioni, *m.progetto, *m.archivio, *m.quotazioni, row->id);
+    window->FillStockTree();
+    return window;
+}

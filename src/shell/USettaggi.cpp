@@ -1,0 +1,39 @@
+#include "USettaggi.h"
+
+#include "ProgramData.h"
+
+#include <QSettings>
+
+namespace {
+const QString kGroup = QStringLiteral("Software/Tavrel/Config");
+}
+
+QString PreferencesPath()
+{
+    return ProgramFolder() + QStringLiteral("/Tavrel.ini");
+}
+
+QString ReadPreference(const QString &name)
+{
+    QSettings settings(PreferencesPath(), QSettings::IniFormat);
+    settings.beginGroup(kGroup);
+    return settings.value(name).toString();
+}
+
+void WritePreference(const QString &name, const QString &value)
+{
+    QSettings settings(PreferencesPath(), QSettings::IniFormat);
+    settings.beginGroup(kGroup);
+    settings.setValue(name, value);
+}
+
+QString FileVersionString(const QString &)
+{
+    // the version is compiled in: every build of the program carries it
+    return QStringLiteral(TAVREL_VERSION);
+}
+
+bool IsPreRelease()
+{
+    return TAVREL_PRERELEASE;
+}

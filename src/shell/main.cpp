@@ -1,0 +1,31 @@
+#include "Dialogs.h"
+#include "FPrincipale.h"
+#include "ProgramData.h"
+#include "Startup.h"
+#include "StoreError.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    SetProgramFolder(ProgramFolderFromExecutable(QCoreApplication::applicationFilePath()));
+    QApplication::setApplicationName(QStringLiteral("Tavrel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
+
+    DataModules modules;
+    try {
+        modules.create();
+    } catch (const StoreError &e) {
+        ShowMessage(nullptr, QMessageBox::Critical, e.message());
+        return 1;
+    }
+
+    std::unique_ptr<TPrincipale> window = StartUp(modules);
+    if (!window)
+        return 0;
+    window->showMaximized();
+    const int result = QApplication::exec();
+    window.reset();
+    return result;
+}

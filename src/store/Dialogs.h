@@ -1,0 +1,40 @@
+#pragma once
+
+// Header only, for the window folders: store itself never links the widgets.
+#include <QDialog>
+#include <QMessageBox>
+
+#include <functional>
+
+// How modal windows and message boxes are run. Tests put their own answers here, so a
+// command that asks the user runs without a person.
+struct DialogHooks
+{
+    std::function<int(QDialog &)> runModal;
+    std::function<QMessageBox::StandardButton(QMessageBox &)> runMessage;
+};
+
+inline DialogHooks &dialogHooks()
+{
+    static DialogHooks hooks;
+    return hooks;
+}
+
+inline int RunModal(QDialog &dialog)
+{
+    return dialogHooks().runModal ? dialogHooks().runModal(dialog) : dialog.exec();
+}
+
+// A message box with the program's caption.
+inline QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
+                                               const QString &text,
+                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, QStringLiteral("Tavrel"), text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    if (dialogHooks().runMessage)
+        return dialogHooks().runMessage(box);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}

@@ -1,0 +1,203 @@
+#include "DialogScript.h"
+#include "FInfoProgramma.h"
+#include "FPrincipale.h"
+#include "FSceltaPortafoglio.h"
+#include "FSettaggi.h"
+#include "ProgramData.h"
+#include "Startup.h"
+#include "TestRoot.h"
+#include "ULinguaggi.h"
+#include "USettaggi.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Fixture
+{
+    TestRoot root;
+    DataModules m;
+    int first = 0;
+    int second = 0;
+
+    explicit Fixture(bool autoCheck = false, int minutes = 5)
+    {
+        m.create();
+        first = addPortfolio(QStringLiteral("Primo"), autoCheck, minutes);
+        second = addPortfolio(QStringLiteral("Secondo"), false, 10);
+        SetPortfolio(QStringLiteral("%1.por").arg(first), QStringLiteral("Primo"));
+        m.progetto->OpenPortfolio(PortfolioPath());
+    }
+
+    int addPortfolio(const QString &name, bool autoCheck, int minutes)
+    {
+        const auto row = m.impostazioni->NewPortfolio(name);
+        TProgetto p;
+        p.OpenPortfolio(row->NomeFile + QStringLiteral(".por"));
+        ImpostazioniRow settings = p.EnsureSettingsRow();
+        settings.AutoCheck = autoCheck;
+        settings.TempoAutocheck = minutes;
+        p.SaveSettings(settings);
+        return row->id;
+    }
+
+    std::unique_ptr<TPrincipale> window()
+    {
+        return std::make_unique<TPrincipale>(*m.impostazioni, *m.progetto, *m.archivio, *m.quotazioni, first);
+    }
+};
+
+// answers the chooser with the given portfolio
+std::function<int(QDialog &)> choose(int id)
+{
+    return [id](QDialog &d) {
+        auto *c = qobject_cast<TSceltaPortafoglio *>(&d);
+        c->selectPortfolio(id);
+        c->accept();
+        return c->result();
+    };
+}
+
+QStringList menuLayout(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    return out;
+}
+
+} // namespace
+
+TEST(TPrincipale, TimerAndStatusFollowTheSettings)
+{
+    struct Case { bool autoCheck; int minutes; bool active; int interval; };
+    const Case cases[] = {{true, 5, true, 300000}, {false, 5, false, 300000}, {true, 0, false, 0}};
+    for (const Case &c : cases) {
+        Fixture f(c.autoCheck, c.minutes);
+        auto w = f.window();
+        EXPECT_EQ(w->TDownload()->interval(), c.interval);
+        EXPECT_EQ(w->TDownload()->isActive(), c.active) << "a timer without a period never fires";
+        EXPECT_EQ(w->statusText(), c.autoCheck ? Str(5) + QStringLiteral(" ") + QString::number(c.minutes) : Str(6));
+    }
+}
+
+TEST(TPrincipale, CommandsCarryTheirTextsShortcutsAndPlaces)
+{
+    Fixture f;
+    auto w = f.window();
+    EXPECT_EQ(w->windowTitle(), Str(128) + QStringLiteral(" : Primo"));
+    EXPECT_EQ(w->action(QStringLiteral("ApriElencoCompleto"))->text(), Str(21));
+    EXPECT_EQ(w->action(QStringLiteral("ApriElencoCompleto"))->toolTip(), Str(21));
+    EXPECT_EQ(w->action(QStringLiteral("AGestionePortafoglio"))->text(), Str(127));
+    EXPECT_EQ(w->action(QStringLiteral("AEsci"))->text(), Str(195));
+    EXPECT_EQ(w->action(QStringLiteral("AAcquistare"))->toolTip(), Str(26));
+
+    // every shortcut belongs to one command only, Ctrl+S to the operations report
+    QMap<QString, QString> owners;
+    for (QAction *a : w->findChildren<QAction *>()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        const QString key = a->shortcut().toString();
+        EXPECT_FALSE(owners.contains(key)) << key.toStdString() << " twice";
+        owners[key] = a->objectName();
+    }
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+S")), QStringLiteral("AStmpOperazioni"));
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+Q")), QStringLiteral("AScaricaQuotazioni"));
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+U")), QStringLiteral("AStampaGrafico"));
+    EXPECT_EQ(w->action(QStringLiteral("AImponiSplit"))->shortcut(), QKeySequence());
+
+    const QList<QAction *> menus = w->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 4);
+    EXPECT_EQ(menus[0]->text(), Str(34));
+    EXPECT_EQ(menuLayout(menus[0]->menu()),
+              QString::fromLatin1("ApriElencoCompleto - AEsportaMetastock AEsportaCSV - AScaricaPadri "
+                                  "AScaricaQuotazioni - AApriGrafico AGestEcon - AEsci").split(QLatin1Char(' ')));
+    EXPECT_EQ(menuLayout(menus[1]->menu()), (QStringList{QStringLiteral("AImpostazioni"), QStringLiteral("AGestionePortafoglio")}));
+    EXPECT_EQ(menuLayout(menus[3]->menu()), (QStringList{QStringLiteral("AInfoProgramma"), QStringLiteral("-"), QStringLiteral("Manuale")}));
+    for (QAction *a : menus[3]->menu()->actions().mid(1))
+        EXPECT_FALSE(a->isVisible()) << "the manual item stays hidden";
+
+    // what is not built yet cannot be run; what is built can
+    EXPECT_FALSE(w->action(QStringLiteral("AScaricaQuotazioni"))->isEnabled());
+    EXPECT_TRUE(w->action(QStringLiteral("AImpostazioni"))->isEnabled());
+    EXPECT_TRUE(w->action(QStringLiteral("AGestionePortafoglio"))->isEnabled());
+}
+
+TEST(TPrincipale, SettingsCommandAppliesTheTimerOnOkAndRestoresItOtherwise)
+{
+    Fixture f(true, 5);
+    auto w = f.window();
+    DialogScript script;
+    script.onModal = [](QDialog &d) {
+        auto *s = qobject_cast<TSettaggi *>(&d);
+        s->CBAutoCheck()->setChecked(false);
+        s->reject();
+        return s->result();
+    };
+    w->AImpostazioniExecute();
+    EXPECT_TRUE(w->TDownload()->isActive()) << "cancel gives the timer back its state";
+
+    script.onModal = [](QDialog &d) {
+        auto *s = qobject_cast<TSettaggi *>(&d);
+        s->ETempo()->setText(QStringLiteral("2"));
+        s->accept();
+        return s->result();
+    };
+    w->AImpostazioniExecute();
+    EXPECT_EQ(w->TDownload()->interval(), 120000);
+    EXPECT_TRUE(w->TDownload()->isActive());
+    EXPECT_EQ(w->statusText(), Str(5) + QStringLiteral(" 2"));
+    EXPECT_EQ(ReadPreference(QStringLiteral("Lingua")), QStringLiteral("Italiano")) << "OK always writes the language";
+}
+
+TEST(TPrincipale, SwitchingPortfolioChangesCaptionAndKeepsTheTimerState)
+{
+    Fixture f(true, 5);
+    auto w = f.window();
+    DialogScript script;
+    const int second = f.second;
+    script.onModal = choose(second);
+    w->AGestionePortafoglioExecute();
+    EXPECT_EQ(script.modalTitles, QStringList{Str(127)});
+    EXPECT_EQ(PortfolioName(), QStringLiteral("Secondo"));
+    EXPECT_EQ(w->windowTitle(), Str(128) + QStringLiteral(" : Secondo"));
+    EXPECT_EQ(w->TDownload()->interval(), 600000) << "the new portfolio's period";
+    EXPECT_TRUE(w->downloadTimerEnabled()) << "running as before the switch";
+    EXPECT_EQ(w->openPortfolioId(), second);
+}
+
+TEST(TPrincipale, AFailedSwitchReportsTheErrorAndReopensThePreviousPortfolio)
+{
+    Fixture f;
+    auto w = f.window();
+    WriteFile(f.root.file(QStringLiteral("Archivio/%1.por").arg(f.second)), QByteArray("junk").repeated(300));
+    DialogScript script;
+    const int second = f.second;
+    script.onModal = choose(second);
+    w->AGestionePortafoglioExecute();
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages.first().startsWith(Str(242)));
+    EXPECT_TRUE(f.m.progetto->isOpen());
+    EXPECT_EQ(PortfolioName(), QStringLiteral("Primo"));
+    EXPECT_EQ(w->windowTitle(), Str(128) + QStringLiteral(" : Primo"));
+    EXPECT_EQ(w->openPortfolioId(), f.first);
+}
+
+TEST(TInfoProgramma, ShowsTheVersionInFourNumbers)
+{
+    TestRoot root;
+    LoadLanguage({});
+    TInfoProgramma about;
+    EXPECT_EQ(about.windowTitle(), Str(115));
+    const QString line = about.versionLine();
+    EXPECT_TRUE(line.startsWith(Str(118) + QLatin1Char(' ')));
+    const QString version = line.mid(Str(118).size() + 1).section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(version.split(QLatin1Char('.')).size(), 4) << version.toStdString();
+    EXPECT_EQ(line.endsWith(QStringLiteral(" - Prerelease")), IsPreRelease());
+}

@@ -1,0 +1,173 @@
+#include "DialogScript.h"
+#include "FPortafoglio.h"
+#include "FPrincipale.h"
+#include "FSceltaPortafoglio.h"
+#include "FSettaggi.h"
+#include "ProgramData.h"
+#include "Startup.h"
+#include "StoreError.h"
+#include "TestRoot.h"
+#include "ULinguaggi.h"
+#include "USettaggi.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// a portfolio row with its file and, unless told otherwise, a settings row
+int addPortfolio(TImpostazioni &imp, const QString &name, bool withSettings = true)
+{
+    const auto row = imp.NewPortfolio(name);
+    if (withSettings) {
+        TProgetto p;
+        p.OpenPortfolio(row->NomeFile + QStringLiteral(".por"));
+        p.EnsureSettingsRow();
+    }
+    return row->id;
+}
+
+int acceptChooserOn(QDialog &d, int id)
+{
+    auto *chooser = qobject_cast<TSceltaPortafoglio *>(&d);
+    if (!chooser)
+        return QDialog::Rejected;
+    chooser->selectPortfolio(id);
+    chooser->accept();
+    return chooser->result();
+}
+
+} // namespace
+
+TEST(StartUp, WithOnePortfolioNoChooserIsShown)
+{
+    TestRoot root;
+    DataModules m;
+    m.create();
+    addPortfolio(*m.impostazioni, QStringLiteral("Solo"));
+    DialogScript script;
+    auto window = StartUp(m);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(script.modalTitles.isEmpty());
+    EXPECT_EQ(PortfolioName(), QStringLiteral("Solo"));
+    EXPECT_EQ(window->windowTitle(), Str(128) + QStringLiteral(" : Solo"));
+}
+
+TEST(StartUp, WithSeveralPortfoliosTheChosenOneIsOpened)
+{
+    TestRoot root;
+    DataModules m;
+    m.create();
+    addPortfolio(*m.impostazioni, QStringLiteral("Uno"));
+    const int due = addPortfolio(*m.impostazioni, QStringLiteral("Due"));
+    DialogScript script;
+    script.onModal = [due](QDialog &d) { return acceptChooserOn(d, due); };
+    auto window = StartUp(m);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(script.modalTitles, QStringList{Str(120)});
+    EXPECT_EQ(PortfolioName(), QStringLiteral("Due"));
+    EXPECT_EQ(PortfolioPath(), QStringLiteral("%1.por").arg(due));
+    EXPECT_EQ(window->openPortfolioId(), due);
+
+    // cancelling the chooser ends the program without a main window
+    script.onModal = [](QDialog &) { return int(QDialog::Rejected); };
+    EXPECT_FALSE(StartUp(m));
+}
+
+TEST(StartUp, WithNoPortfolioOneIsCreatedFirstAndItsEmptySettingsOpenTheSettingsDialog)
+{
+    TestRoot root;
+    WritePreference(QStringLiteral("Lingua"), QStringLiteral("English"));
+    DataModules m;
+    m.create();
+    DialogScript script;
+    QString chooserTitle;
+    script.onModal = [&](QDialog &d) {
+        if (auto *name = qobject_cast<TPortafoglio *>(&d)) {
+            name->Edit1()->setText(QStringLiteral("Primo"));
+            name->accept();
+            return name->result();
+        }
+        if (auto *chooser = qobject_cast<TSceltaPortafoglio *>(&d)) {
+            chooserTitle = chooser->windowTitle();
+            chooser->accept();
+            return chooser->result();
+        }
+        if (auto *settings = qobject_cast<TSettaggi *>(&d)) {
+            settings->CBAutoCheck()->setChecked(true);
+            settings->ETempo()->setText(QStringLiteral("5"));
+            settings->accept();
+            return settings->result();
+        }
+        return int(QDialog::Rejected);
+    };
+    auto window = StartUp(m);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(script.modalTitles.size(), 3);
+    // the preferred language served the chooser; the portfolio's own then took over
+    LoadLanguage(QStringLiteral("English"));
+    EXPECT_EQ(chooserTitle, Str(120));
+    EXPECT_EQ(CurrentLanguage(), QStringLiteral("English")) << "OK writes the chosen language back";
+    EXPECT_EQ(PortfolioName(), QStringLiteral("Primo"));
+    EXPECT_EQ(m.impostazioni->count(), 1);
+    EXPECT_EQ(window->TDownload()->interval(), 300000);
+    EXPECT_TRUE(window->TDownload()->isActive());
+    EXPECT_TRUE(window->downloadTimerEnabled());
+}
+
+TEST(StartUp, NoPortfolioAndCancelEndsWithoutAMainWindow)
+{
+    TestRoot root;
+    DataModules m;
+    m.create();
+    DialogScript script; // the name dialog and the chooser are both cancelled
+    EXPECT_FALSE(StartUp(m));
+    EXPECT_EQ(m.impostazioni->count(), 0);
+}
+
+TEST(StartUp, APortfolioThatCannotBeOpenedSendsTheUserBackToTheChooser)
+{
+    TestRoot root;
+    DataModules m;
+    m.create();
+    const int broken = addPortfolio(*m.impostazioni, QStringLiteral("Rotto"), false);
+    WriteFile(root.file(QStringLiteral("Archivio/%1.por").arg(broken)), QByteArray("junk").repeated(300));
+    DialogScript script;
+    EXPECT_FALSE(StartUp(m)) << "the chooser was cancelled after the error";
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages.first().startsWith(Str(242)));
+    EXPECT_EQ(script.modalTitles, QStringList{Str(120)});
+}
+
+TEST(DataModules, MissingOrCorruptRegistryIsReportedByName)
+{
+    for (const QByteArray &content : {QByteArray(), QByteArray("junk").repeated(400)}) {
+        TestRoot root;
+        const QString registry = root.file(QStringLiteral("Archivio/Archivio.tvr"));
+        WriteFile(registry, content);
+        DataModules m;
+        try {
+            m.create();
+            ADD_FAILURE();
+        } catch (const StoreError &e) {
+            EXPECT_TRUE(e.message().contains(registry));
+        }
+    }
+    TestRoot root;
+    QFile::remove(root.file(QStringLiteral("Archivio/Impostazioni.tvr")));
+    DataModules m;
+    EXPECT_THROW(m.create(), StoreError);
+}
+
+TEST(Preferences, MissingValueReadsEmptyAndWrittenValuesComeBack)
+{
+    TestRoot root;
+    EXPECT_EQ(ReadPreference(QStringLiteral("Lingua")), QString());
+    WritePreference(QStringLiteral("Lingua"), QStringLiteral("English"));
+    EXPECT_EQ(ReadPreference(QStringLiteral("Lingua")), QStringLiteral("English"));
+    EXPECT_TRUE(ReadFile(PreferencesPath()).contains("Software"));
+}
