@@ -2,6 +2,9 @@
 
 #include "ProgramData.h"
 #include "SqlUtil.h"
+#include "StoreError.h"
+
+#include <QSqlError>
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,22 +48,34 @@ void TQuotazioni::OpenQuoteFile(const QString &path, const std::function<void()>
 
 void TQuotazioni::CloseQuoteFile()
 {
+    m_closeQuery.reset();
     CloseDatabase(m_db);
     m_path.clear();
 }
 
 double TQuotazioni::CloseOnOrBefore(const QDate &day) const
 {
+    // prepared once per file: a value-history rebuild asks for every day of every holding;
     // the unique index on Data finds the day or the nearest earlier one at once
-    QSqlQuery q = RunSql(m_db,
-                         QStringLiteral("SELECT Chiusura, Split FROM Valute WHERE Data <= ? "
-                                        "ORDER BY Data DESC LIMIT 1"),
-                         {SqlDate(day)});
-    if (!q.next())
-        return 0.0;
+    if (!m_closeQuery) {
+        m_closeQuery.emplace(m_db);
+        if (!m_closeQuery->prepare(QStringLiteral("SELECT Chiusura, Split FROM Valute WHERE Data <= ? "
+                                                  "ORDER BY Data DESC LIMIT 1"))) {
+            const QString error = m_closeQuery->lastError().text();
+            m_closeQuery.reset();
+            throw StoreError(QStringLiteral("%1: %2").arg(m_path, error));
+        }
+    }
+    QSqlQuery &q = *m_closeQuery;
+    q.bindValue(0, SqlDate(day));
+    if (!q.exec())
+        throw StoreError(QStringLiteral("%1: %2").arg(m_path, q.lastError().text()));
     QuoteRow r;
-    r.Chiusura = DoubleFromSql(q.value(0));
-    r.Split = DoubleFromSql(q.value(1));
+    if (q.next()) {
+        r.Chiusura = DoubleFromSql(q.value(0));
+        r.Split = DoubleFromSql(q.value(1));
+    }
+    q.finish();
     return r.ChiusuraSplit();
 }
 

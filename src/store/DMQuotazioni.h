@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QTime>
 
@@ -66,4 +67,5 @@ private:
 
     QSqlDatabase m_db;
     QString m_path;
+    mutable std::optional<QSqlQuery> m_closeQuery;
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Progress.h"
+
+#include <memory>
+
 // What the windows and commands of other folders need of the main window.
 class IMainWindow
 {
@@ -16,6 +20,8 @@ public:
     virtual bool mainWindowVisible() const = 0;
     // switches the tray icon between its busy and its idle animation
     virtual void setTrayBusy(bool busy) = 0;
+    // a new two-bar progress window for one long operation; its user shows it when it should
+    virtual std::unique_ptr<IProgress> createProgress() { return std::make_unique<NullProgress>(); }
 };
 
 // Suspends the download timer for the life of the object and gives it back its state after,
