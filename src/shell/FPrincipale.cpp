@@ -1,6 +1,9 @@
 #include "FPrincipale.h"
 
+#include "Artwork.h"
 #include "DMArchivio.h"
+#include "FQuoteView.h"
+#include "TLAzioni.h"
 #include "DMImpostazioni.h"
 #include "DMProgetto.h"
 #include "DMQuotazioni.h"
@@ -12,11 +15,11 @@
 #include "StoreError.h"
 #include "ULinguaggi.h"
 #include "USettaggi.h"
-#include "Artwork.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -157,7 +160,7 @@ void TPrincipale::createActions()
     for (const char *name : {"ApriElencoCompleto", "AScaricaPadri", "AScaricaQuotazioni", "AScaricaDati",
                              "AScaricaReal", "AInviaMail", "AEsportaMetastock", "AEsportaCSV", "AApriGrafico",
                              "AMostraElencoAzioni", "AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere",
-                             "AImponiSplit", "AStampaGrafico"})
+                             "AImponiSplit"})
         action(QString::fromLatin1(name))->setEnabled(false);
 }
 
@@ -211,55 +214,14 @@ void TPrincipale::createToolBar()
 void TPrincipale::createCentralArea()
 {
     auto *split = new QSplitter(Qt::Horizontal, this);
-
-    m_tree = new QTreeWidget(split);
-    m_tree->setObjectName(QStringLiteral("TLAzioni"));
-    m_tree->setHeaderHidden(true);
-
-    auto *right = new QWidget(split);
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    m_tabs = new QTabBar(right);
-    m_tabs->setObjectName(QStringLiteral("TCMain"));
-    for (int i = 0; i < 4; ++i)
-        m_tabs->addTab(QString());
-    m_tabs->setCurrentIndex(2);
-    rightLayout->addWidget(m_tabs);
-
-    auto *vertical = new QSplitter(Qt::Vertical, right);
-    m_chartPanel = new QStackedWidget(vertical);
-    m_noChart = new QLabel(m_chartPanel);
-    m_noChart->setAlignment(Qt::AlignCenter);
-    m_chartPanel->addWidget(m_noChart);
-
-    m_bottomPanel = new QWidget(vertical);
-    auto *bottom = new QHBoxLayout(m_bottomPanel);
-    auto *gridColumn = new QVBoxLayout;
-    m_grid = new QTableView(m_bottomPanel);
-    m_grid->setObjectName(QStringLiteral("GQValute"));
-    gridColumn->addWidget(m_grid);
-    auto *gridButtons = new QHBoxLayout;
-    auto *add = new QPushButton(m_bottomPanel);
-    add->setObjectName(QStringLiteral("BBAggiungi"));
-    add->setEnabled(false);
-    auto *remove = new QPushButton(m_bottomPanel);
-    remove->setObjectName(QStringLiteral("BBCancella"));
-    remove->setEnabled(false);
-    gridButtons->addWidget(add);
-    gridButtons->addWidget(remove);
-    gridButtons->addStretch();
-    gridColumn->addLayout(gridButtons);
-    bottom->addLayout(gridColumn, 1);
-    m_holding = new QGroupBox(m_bottomPanel);
-    m_holding->setObjectName(QStringLiteral("GBImpostazioni"));
-    bottom->addWidget(m_holding);
-    vertical->addWidget(m_chartPanel);
-    vertical->addWidget(m_bottomPanel);
-    vertical->setSizes({400, 189});
-    rightLayout->addWidget(vertical, 1);
-
+    m_tree = new TLAzioni(split);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &TPrincipale::TLAzioniChange);
+    auto a = [this](const char *name) { return action(QString::fromLatin1(name)); };
+    m_view = new TQuoteView(m_progetto, m_quotazioni, {a("AAcquistare"), a("AVendere"), a("AImponiSplit")},
+                            a("AStampaGrafico"), split);
+    connect(a("AStampaGrafico"), &QAction::triggered, m_view, &TQuoteView::AStampaGraficoExecute);
     split->addWidget(m_tree);
-    split->addWidget(right);
+    split->addWidget(m_view);
     split->setSizes({289, 747});
     split->setStretchFactor(1, 1);
     setCentralWidget(split);
@@ -275,17 +237,12 @@ void TPrincipale::applyTexts()
             a->setText(Str(c.text));
         a->setToolTip(Str(c.text));
     }
-    for (int i = 0; i < 4; ++i)
-        m_tabs->setTabText(i, Str(i));
-    m_noChart->setText(Str(4));
     m_menuAzioni->setTitle(Str(34));
     m_menuImpostazioni->setTitle(Str(35));
     m_menuStampe->setTitle(Str(36));
     m_menuInfo->setTitle(Str(37));
     m_manuale->setText(Str(238));
-    m_holding->setTitle(Str(226));
-    findChild<QPushButton *>(QStringLiteral("BBAggiungi"))->setText(Str(231));
-    findChild<QPushButton *>(QStringLiteral("BBCancella"))->setText(Str(232));
+    m_view->applyTexts();
 }
 
 void TPrincipale::FormCreate()
@@ -352,15 +309,60 @@ void TPrincipale::TDownloadTimer()
 
 void TPrincipale::FillStockTree()
 {
-    m_tree->clear();
+    const auto settings = currentSettings().value_or(ImpostazioniRow::Defaults());
+    QList<CountryEntry> countries;
+    try {
+        countries = BuildStockTree(m_progetto, m_archivio);
+    } catch (const StoreError &e) {
+        ShowMessage(this, QMessageBox::Critical, e.message());
+    }
+    {
+        const QSignalBlocker block(m_tree);
+        m_tree->fill(countries, settings.ColAzioniUp, settings.ColAzioniDown);
+    }
+    if (m_tree->topLevelItemCount() > 0)
+        m_tree->setCurrentItem(m_tree->topLevelItem(0)); // runs TLAzioniChange
+    else
+        m_view->setSelection(std::nullopt);
     TCMainChange();
+    m_tree->setBackground(settings.ColSfondoAzioni);
+}
+
+void TPrincipale::TLAzioniChange()
+{
+    QTreeWidgetItem *item = m_tree->currentItem();
+    if (!item) {
+        m_view->setSelection(std::nullopt);
+        return;
+    }
+    const QString country = TLAzioni::countryOf(item);
+    const int id = TLAzioni::stockIdOf(item);
+    TreeSelection selection{country, id, {}};
+    try {
+        const QString canonical = m_archivio.BindCountry(country);
+        m_quotazioni.CloseQuoteFile();
+        if (id > 0) {
+            if (const auto stock = m_archivio.stock(id))
+                selection.nomeAzione = stock->NomeAzione;
+            // one folder per country whichever case the country was written in
+            QDir().mkpath(QuoteFolder(canonical));
+            m_quotazioni.OpenQuoteFile(QuoteFilePath(canonical, id), [this, id] {
+                m_archivio.SetUltimoStorico(id, {});
+            });
+        }
+    } catch (const StoreError &e) {
+        ShowMessage(this, QMessageBox::Critical, e.message());
+    }
+    m_view->setSelection(selection);
+    m_view->setTab(2);
+    TCMainChange();
+    m_view->DBEdit1Change();
+    m_view->DBEdit2Change();
 }
 
 void TPrincipale::TCMainChange()
 {
-    // with no stock selected there is nothing to chart
-    m_chartPanel->setCurrentWidget(m_noChart);
-    m_bottomPanel->setVisible(false);
+    m_view->TCMainChange();
 }
 
 bool TPrincipale::mainWindowVisible() const

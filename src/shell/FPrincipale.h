@@ -13,8 +13,10 @@ class QStackedWidget;
 class QTabBar;
 class QTableView;
 class QTimer;
-class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
+class TLAzioni;
+class TQuoteView;
 class TArchivio;
 class TImpostazioni;
 class TQuotazioni;
@@ -46,7 +48,12 @@ public:
     void AInfoProgrammaExecute();
     void ManualeExecute();
 
+    // selecting a node: binds its country, opens the stock's quote file, reloads the view
+    void TLAzioniChange();
+
     QAction *action(const QString &name) const;
+    TLAzioni *tree() const { return m_tree; }
+    TQuoteView *quoteView() const { return m_view; }
     QTimer *TDownload() const { return m_timer; }
     QString statusText() const;
     int openPortfolioId() const { return m_impId; }
@@ -76,13 +83,8 @@ private:
     bool m_forceHistoryRefresh = true;
     QLabel *m_status = nullptr;
 
-    QTreeWidget *m_tree = nullptr;
-    QTabBar *m_tabs = nullptr;
-    QStackedWidget *m_chartPanel = nullptr;
-    QLabel *m_noChart = nullptr;
-    QWidget *m_bottomPanel = nullptr;
-    QTableView *m_grid = nullptr;
-    QGroupBox *m_holding = nullptr;
+    TLAzioni *m_tree = nullptr;
+    TQuoteView *m_view = nullptr;
 
     QMenu *m_menuAzioni = nullptr;
     QMenu *m_menuImpostazioni = nullptr;

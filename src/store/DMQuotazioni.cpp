@@ -121,3 +121,9 @@ std::optional<QuoteRow> TQuotazioni::QuoteOn(const QDate &day) const
         return std::nullopt;
     return rows.first();
 }
+
+QList<QuoteRow> TQuotazioni::Newest(int count, int idAzione, const QString &nazione) const
+{
+    return select(QStringLiteral("WHERE id_azione=? AND Nazione=? ORDER BY Data DESC, Ora DESC LIMIT ?"),
+                  {idAzione, nazione, count});
+}

@@ -61,6 +61,8 @@ public:
     // rows from the day on (all rows for an invalid day), newest first
     QList<QuoteRow> QuotesSince(const QDate &from) const;
     std::optional<QuoteRow> QuoteOn(const QDate &day) const;
+    // the newest count rows of the stock, newest first
+    QList<QuoteRow> Newest(int count, int idAzione, const QString &nazione) const;
 
 private:
     QList<QuoteRow> select(const QString &tail, const QVariantList &values) const;

@@ -1,0 +1,364 @@
+#include "CandleChart.h"
+
+#include "Dialogs.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRubberBand>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kVolumeColor(0, 128, 0);
+
+} // namespace
+
+CandleChart::CandleChart(QWidget *parent)
+    : QCustomPlot(parent)
+{
+    plotLayout()->clear();
+    m_title = new QCPTextElement(this, QString(), QFont(font().family(), -1, QFont::Bold));
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(13);
+    m_title->setFont(titleFont);
+    m_priceRect = new QCPAxisRect(this);
+    m_volumeRect = new QCPAxisRect(this);
+    plotLayout()->addElement(0, 0, m_title);
+    plotLayout()->addElement(1, 0, m_priceRect);
+    plotLayout()->addElement(2, 0, m_volumeRect);
+    plotLayout()->setRowStretchFactors({0.001, 0.7, 0.3});
+    plotLayout()->setRowSpacing(0);
+
+    auto *margins = new QCPMarginGroup(this);
+    for (QCPAxisRect *rect : {m_priceRect, m_volumeRect}) {
+        rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+        rect->axis(QCPAxis::atRight)->setVisible(true);
+        rect->setRangeDrag(Qt::Horizontal);
+        rect->setRangeZoom(Qt::Orientations());
+    }
+    // volumes on an axis of their own at the right, the price axis at the left
+    m_priceRect->axis(QCPAxis::atRight)->setTickLabels(false);
+    m_priceRect->axis(QCPAxis::atRight)->setTicks(false);
+    m_volumeRect->axis(QCPAxis::atLeft)->setTickLabels(false);
+    m_volumeRect->axis(QCPAxis::atLeft)->setTicks(false);
+    m_priceRect->setMargins(QMargins(0, 0, 0, 0));
+
+    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+    ticker->setDateTimeFormat(QStringLiteral("dd/MM/yy"));
+    ticker->setDateTimeSpec(Qt::UTC);
+    m_priceRect->axis(QCPAxis::atBottom)->setTicker(ticker);
+    m_volumeRect->axis(QCPAxis::atBottom)->setTicker(ticker);
+    m_volumeRect->axis(QCPAxis::atBottom)->setTickLabels(false);
+    // one date range for both panes
+    connect(m_priceRect->axis(QCPAxis::atBottom), qOverload<const QCPRange &>(&QCPAxis::rangeChanged),
+            m_volumeRect->axis(QCPAxis::atBottom), qOverload<const QCPRange &>(&QCPAxis::setRange));
+    connect(m_volumeRect->axis(QCPAxis::atBottom), qOverload<const QCPRange &>(&QCPAxis::rangeChanged),
+            m_priceRect->axis(QCPAxis::atBottom), qOverload<const QCPRange &>(&QCPAxis::setRange));
+
+    m_candles = new QCPFinancial(m_priceRect->axis(QCPAxis::atBottom), m_priceRect->axis(QCPAxis::atLeft));
+    m_candles->setWidthType(QCPFinancial::wtAbsolute);
+    m_candles->setWidth(7);
+    m_candles->setTwoColored(true);
+    m_lineSeries = new QCPGraph(m_priceRect->axis(QCPAxis::atBottom), m_priceRect->axis(QCPAxis::atLeft));
+    m_lineSeries->setPen(QPen(QColor(0, 0, 128), 1.5));
+    m_volumes = new QCPBars(m_volumeRect->axis(QCPAxis::atBottom), m_volumeRect->axis(QCPAxis::atRight));
+    m_volumes->setWidthType(QCPBars::wtAbsolute);
+    m_volumes->setWidth(2);
+    m_volumes->setPen(QPen(kVolumeColor));
+    m_volumes->setBrush(kVolumeColor);
+
+    for (int i = 0; i < 4; ++i) {
+        auto *line = new QCPItemStraightLine(this);
+        line->setClipAxisRect(m_priceRect);
+        line->setClipToAxisRect(true);
+        for (QCPItemPosition *p : {line->point1, line->point2})
+            p->setAxes(m_priceRect->axis(QCPAxis::atBottom), m_priceRect->axis(QCPAxis::atLeft));
+        line->setSelectable(false);
+        line->setVisible(false);
+        m_lines[i] = line;
+    }
+    setInteractions(QCP::iRangeDrag);
+    setColors(m_up, m_down);
+    rebuildSeries();
+}
+
+double CandleChart::keyOf(const QDate &day)
+{
+    return static_cast<double>(QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch());
+}
+
+void CandleChart::setData(const QList<Candle> &candles, const QList<VolumePoint> &volumes)
+{
+    m_data = candles;
+    // points are kept in date order whatever the order they came in
+    std::sort(m_data.begin(), m_data.end(), [](const Candle &a, const Candle &b) { return a.day < b.day; });
+    QVector<double> keys, values;
+    for (const VolumePoint &v : volumes) {
+        keys << keyOf(v.day);
+        values << v.millions;
+    }
+    m_volumes->setData(keys, values);
+    rebuildSeries();
+}
+
+void CandleChart::rebuildSeries()
+{
+    QVector<double> keys, open, high, low, close;
+    for (const Candle &c : m_data) {
+        keys << keyOf(c.day);
+        open << c.open;
+        close << c.close;
+        if (m_style == OpenClose) {
+            // bodies only
+            high << std::max(c.open, c.close);
+            low << std::min(c.open, c.close);
+        } else {
+            high << c.high;
+            low << c.low;
+        }
+    }
+    m_candles->setData(keys, open, high, low, close, true);
+    m_lineSeries->setData(keys, close, true);
+    m_candles->setChartStyle(m_style == CandleBar ? QCPFinancial::csOhlc : QCPFinancial::csCandlestick);
+    m_candles->setVisible(m_style != Line);
+    m_lineSeries->setVisible(m_style == Line);
+}
+
+void CandleChart::setStyle(int tipoGrafico)
+{
+    if (tipoGrafico < CandleStick || tipoGrafico > Line)
+        return;
+    m_style = tipoGrafico;
+    rebuildSeries();
+}
+
+void CandleChart::setColors(const QColor &up, const QColor &down)
+{
+    m_up = up;
+    m_down = down;
+    m_candles->setBrushPositive(up);
+    m_candles->setBrushNegative(down);
+    m_candles->setPenPositive(QPen(up.darker(130)));
+    m_candles->setPenNegative(QPen(down.darker(130)));
+}
+
+void CandleChart::setTitleLine(const QString &text)
+{
+    m_title->setText(text);
+}
+
+QString CandleChart::titleLine() const
+{
+    return m_title->text();
+}
+
+void CandleChart::setVolumeTitle(const QString &text)
+{
+    m_volumeRect->axis(QCPAxis::atRight)->setLabel(text);
+}
+
+void CandleChart::setShowVolumes(bool show)
+{
+    if (show == m_volumesShown)
+        return;
+    m_volumesShown = show;
+    if (show) {
+        plotLayout()->addElement(2, 0, m_volumeRect);
+        plotLayout()->setRowStretchFactors({0.001, 0.7, 0.3});
+    } else {
+        plotLayout()->take(m_volumeRect);
+        plotLayout()->simplify();
+    }
+    m_volumeRect->setVisible(show);
+    m_volumes->setVisible(show);
+    replot();
+}
+
+void CandleChart::setAlertLine(AlertLine line, std::optional<double> value, const QColor &color)
+{
+    m_lineValues[line] = value;
+    QCPItemStraightLine *item = m_lines[line];
+    const bool solid = line == LMassimo || line == LMinimo;
+    item->setPen(QPen(color, solid ? 2 : 3, solid ? Qt::SolidLine : Qt::DashLine));
+    item->setVisible(value.has_value());
+    if (value) {
+        item->point1->setCoords(0, *value);
+        item->point2->setCoords(1, *value);
+    }
+}
+
+void CandleChart::FitChartToData(double volumeAxisMax)
+{
+    QCPAxis *dates = m_priceRect->axis(QCPAxis::atBottom);
+    QCPAxis *prices = m_priceRect->axis(QCPAxis::atLeft);
+    QCPAxis *volumes = m_volumeRect->axis(QCPAxis::atRight);
+    if (!m_data.isEmpty()) {
+        bool found = false;
+        dates->setRange(m_candles->getKeyRange(found));
+        const QCPRange priceSpan = m_style == Line ? m_lineSeries->getValueRange(found) : m_candles->getValueRange(found);
+        prices->setRange(priceSpan);
+    }
+    bool found = false;
+    const QCPRange volumeSpan = m_volumes->getValueRange(found);
+    // the volume axis keeps its automatic minimum and ends at the given maximum
+    volumes->setRange(found ? volumeSpan.lower : 0.0, volumeAxisMax);
+    const double increment = std::round(volumeAxisMax / 5.0);
+    if (increment >= 1) {
+        auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
+        ticker->setTickStep(increment);
+        volumes->setTicker(ticker);
+    } else {
+        volumes->setTicker(QSharedPointer<QCPAxisTicker>::create());
+    }
+    zoomPercent(75);
+}
+
+void CandleChart::zoomPercent(double percent)
+{
+    // the standard axes: dates and prices; the volume axis is the chart's own
+    for (QCPAxis *axis : {m_priceRect->axis(QCPAxis::atBottom), m_priceRect->axis(QCPAxis::atLeft)}) {
+        const AxisRange r = ZoomRange({axis->range().lower, axis->range().upper}, percent);
+        axis->setRange(r.lower, r.upper);
+    }
+}
+
+QList<double> CandleChart::closesInView() const
+{
+    const QCPRange view = m_priceRect->axis(QCPAxis::atBottom)->range();
+    QList<double> closes;
+    for (const Candle &c : m_data) {
+        const double key = keyOf(c.day);
+        if (key >= view.lower && key <= view.upper)
+            closes << c.close;
+    }
+    return closes;
+}
+
+void CandleChart::FitVisibleRange()
+{
+    if (const auto range = FitCloses(closesInView())) {
+        m_priceRect->axis(QCPAxis::atLeft)->setRange(range->lower, range->upper);
+        FitVolumeAxis();
+    }
+}
+
+void CandleChart::FitVolumeAxis()
+{
+    const QCPRange view = m_volumeRect->axis(QCPAxis::atBottom)->range();
+    double largest = 0;
+    for (auto it = m_volumes->data()->constBegin(); it != m_volumes->data()->constEnd(); ++it) {
+        if (it->key >= view.lower && it->key <= view.upper)
+            largest = std::max(largest, it->value);
+    }
+    m_volumeRect->axis(QCPAxis::atRight)->setTicker(QSharedPointer<QCPAxisTicker>::create());
+    m_volumeRect->axis(QCPAxis::atRight)->setRange(0, largest);
+}
+
+void CandleChart::IncludeAlertLines()
+{
+    QCPAxis *prices = m_priceRect->axis(QCPAxis::atLeft);
+    const AxisRange r = IncludeLines({prices->range().lower, prices->range().upper},
+                                     {m_lineValues[LMinimo], m_lineValues[LMassimo], m_lineValues[LMin],
+                                      m_lineValues[LMax]});
+    prices->setRange(r.lower, r.upper);
+}
+
+AxisRange CandleChart::dateRange() const
+{
+    const QCPRange r = m_priceRect->axis(QCPAxis::atBottom)->range();
+    return {r.lower, r.upper};
+}
+
+AxisRange CandleChart::priceRange() const
+{
+    const QCPRange r = m_priceRect->axis(QCPAxis::atLeft)->range();
+    return {r.lower, r.upper};
+}
+
+AxisRange CandleChart::volumeRange() const
+{
+    const QCPRange r = m_volumeRect->axis(QCPAxis::atRight)->range();
+    return {r.lower, r.upper};
+}
+
+int CandleChart::candleCount() const
+{
+    return m_candles->data()->size();
+}
+
+int CandleChart::volumeCount() const
+{
+    return m_volumes->data()->size();
+}
+
+QRect CandleChart::pricePaneRect() const
+{
+    return m_priceRect->rect();
+}
+
+QRect CandleChart::volumePaneRect() const
+{
+    return m_volumesShown ? m_volumeRect->rect() : QRect();
+}
+
+void CandleChart::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_zoomStart = event->pos();
+        if (!m_band)
+            m_band = new QRubberBand(QRubberBand::Rectangle, this);
+        m_band->setGeometry(QRect(m_zoomStart, QSize()));
+        m_band->show();
+        event->accept();
+        return;
+    }
+    QCustomPlot::mousePressEvent(event);
+}
+
+void CandleChart::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_band && m_band->isVisible()) {
+        const QRect pane = m_priceRect->rect().united(volumePaneRect());
+        m_band->setGeometry(QRect(QPoint(m_zoomStart.x(), pane.top()), QPoint(event->pos().x(), pane.bottom()))
+                                .normalized());
+        return;
+    }
+    QCustomPlot::mouseMoveEvent(event);
+}
+
+void CandleChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton && m_band && m_band->isVisible()) {
+        m_band->hide();
+        QCPAxis *dates = m_priceRect->axis(QCPAxis::atBottom);
+        const int from = std::min(m_zoomStart.x(), event->pos().x());
+        const int to = std::max(m_zoomStart.x(), event->pos().x());
+        // a click without a drag zooms nothing
+        if (to - from > 3)
+            dates->setRange(dates->pixelToCoord(from), dates->pixelToCoord(to));
+        emit userMoved();
+        replot();
+        return;
+    }
+    QCustomPlot::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        emit userMoved();
+        replot();
+    }
+}
+
+void CandleChart::printPreview(QWidget *parent)
+{
+    QPrintPreviewDialog preview(parent);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) {
+        QCPPainter painter(printer);
+        const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+        const double scale = std::min(page.width() / double(width()), page.height() / double(height()));
+        painter.scale(scale, scale);
+        toPainter(&painter, width(), height());
+    });
+    preview.setWindowState(Qt::WindowMaximized);
+    RunModal(preview);
+}

@@ -1,0 +1,472 @@
+#include "FQuoteView.h"
+
+#include "CandleChart.h"
+#include "ChartScaling.h"
+#include "DMQuotazioni.h"
+#include "Dialogs.h"
+#include "InvalidInput.h"
+#include "QuoteTableModel.h"
+#include "StoreError.h"
+#include "StoredColor.h"
+#include "StockTree.h"
+#include "ULinguaggi.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowsOfTab[] = {7, 31, 365, 21900};
+
+QString numberText(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// an empty edit stands for 0; a text that is no number stands for nothing
+std::optional<double> editValue(const QLineEdit *edit)
+{
+    if (edit->text().trimmed().isEmpty())
+        return 0.0;
+    return ReadUserNumber(edit->text());
+}
+
+} // namespace
+
+TQuoteView::TQuoteView(TProgetto &progetto, TQuotazioni &quotazioni, const QList<QAction *> &holdingActions,
+                       QAction *printAction, QWidget *parent)
+    : QWidget(parent)
+    , m_progetto(progetto)
+    , m_quotazioni(quotazioni)
+    , m_tabs(new QTabBar(this))
+{
+    m_tabs->setObjectName(QStringLiteral("TCMain"));
+    for (int i = 0; i < 4; ++i)
+        m_tabs->addTab(QString());
+    m_tabs->setExpanding(false);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this] { TCMainChange(); });
+
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(createChartPanel(printAction));
+    split->addWidget(createBottomPanel(holdingActions));
+    split->setStretchFactor(0, 1);
+    split->setSizes({400, 189});
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tabs);
+    layout->addWidget(split, 1);
+}
+
+QWidget *TQuoteView::createChartPanel(QAction *printAction)
+{
+    m_chartStack = new QStackedWidget(this);
+    m_noChart = new QLabel(m_chartStack);
+    m_noChart->setAlignment(Qt::AlignCenter);
+    m_chartStack->addWidget(m_noChart);
+
+    m_chartPage = new QWidget(m_chartStack);
+    m_chart = new CandleChart(m_chartPage);
+    m_chart->setObjectName(QStringLiteral("CGrafico"));
+    connect(m_chart, &CandleChart::userMoved, this, &TQuoteView::afterUserZoom);
+
+    m_zoomIn = new QToolButton(m_chartPage);
+    m_zoomIn->setText(QStringLiteral("+"));
+    m_zoomIn->setShortcut(QKeySequence::ZoomIn);
+    connect(m_zoomIn, &QToolButton::clicked, this, &TQuoteView::zoomIn);
+    m_zoomOut = new QToolButton(m_chartPage);
+    m_zoomOut->setText(QStringLiteral("-"));
+    m_zoomOut->setShortcut(QKeySequence::ZoomOut);
+    connect(m_zoomOut, &QToolButton::clicked, this, &TQuoteView::zoomOut);
+    auto *print = new QToolButton(m_chartPage);
+    print->setDefaultAction(printAction);
+    printAction->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_showVolumes = new QCheckBox(m_chartPage);
+    m_showVolumes->setObjectName(QStringLiteral("CBShowVolumi"));
+    m_showVolumes->setChecked(true);
+    connect(m_showVolumes, &QCheckBox::toggled, this, [this](bool on) { m_chart->setShowVolumes(on); });
+
+    auto *tools = new QHBoxLayout;
+    tools->addWidget(m_zoomIn);
+    tools->addWidget(m_zoomOut);
+    tools->addWidget(print);
+    tools->addStretch();
+    tools->addWidget(m_showVolumes);
+    auto *page = new QVBoxLayout(m_chartPage);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addLayout(tools);
+    page->addWidget(m_chart, 1);
+    m_chartStack->addWidget(m_chartPage);
+    return m_chartStack;
+}
+
+QWidget *TQuoteView::createBottomPanel(const QList<QAction *> &holdingActions)
+{
+    m_bottom = new QWidget(this);
+    m_bottom->setMinimumHeight(189);
+    m_model = new QuoteTableModel(this);
+    m_grid = new QTableView(m_bottom);
+    m_grid->setObjectName(QStringLiteral("DBAzioni"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    // fixed row height: a whole history scrolls without measuring every row
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
+    for (int c = QuoteTableModel::Id; c < QuoteTableModel::ColumnCount; ++c)
+        m_grid->setColumnHidden(c, true);
+    m_grid->setColumnWidth(QuoteTableModel::ChiusuraSplit, 85);
+
+    m_add = new QPushButton(m_bottom);
+    m_add->setObjectName(QStringLiteral("BBAggiungi"));
+    m_add->setEnabled(false);
+    m_delete = new QPushButton(m_bottom);
+    m_delete->setObjectName(QStringLiteral("BBCancella"));
+    m_delete->setEnabled(false);
+    auto *gridButtons = new QHBoxLayout;
+    gridButtons->addWidget(m_add);
+    gridButtons->addWidget(m_delete);
+    gridButtons->addStretch();
+    auto *gridColumn = new QVBoxLayout;
+    gridColumn->addWidget(m_grid, 1);
+    gridColumn->addLayout(gridButtons);
+
+    m_panel = new QGroupBox(m_bottom);
+    m_panel->setObjectName(QStringLiteral("GBImpostazioni"));
+    m_panel->setStyleSheet(QStringLiteral("QGroupBox { color: blue; }"));
+    auto *form = new QGridLayout(m_panel);
+    auto bold = [this] {
+        auto *l = new QLabel(m_panel);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+    m_lPoss = new QLabel(m_panel);
+    m_quantita = bold();
+    m_lData = new QLabel(m_panel);
+    m_dataAcquisto = bold();
+    m_lVal = new QLabel(m_panel);
+    m_valutaAcquisto = bold();
+    m_lMaxPerd = new QLabel(m_panel);
+    m_maxPerd = new QLineEdit(m_panel);
+    m_lMaxGua = new QLabel(m_panel);
+    m_maxGua = new QLineEdit(m_panel);
+    m_lStop = new QLabel(m_panel);
+    m_stop = new QLineEdit(m_panel);
+    m_label1 = new QLabel(m_panel);
+    m_minimo = new QLineEdit(m_panel);
+    m_label2 = new QLabel(m_panel);
+    m_massimo = new QLineEdit(m_panel);
+    const std::pair<QLabel *, QWidget *> rows[] = {
+        {m_lPoss, m_quantita}, {m_lData, m_dataAcquisto}, {m_lVal, m_valutaAcquisto}, {m_lMaxPerd, m_maxPerd},
+        {m_lMaxGua, m_maxGua}, {m_lStop, m_stop},         {m_label1, m_minimo},        {m_label2, m_massimo},
+    };
+    int r = 0;
+    for (const auto &[label, field] : rows) {
+        label->setBuddy(field);
+        form->addWidget(label, r % 4, (r / 4) * 2);
+        form->addWidget(field, r % 4, (r / 4) * 2 + 1);
+        ++r;
+    }
+    auto *buttons = new QHBoxLayout;
+    for (QAction *a : holdingActions) {
+        auto *b = new QToolButton(m_panel);
+        b->setDefaultAction(a);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    form->addLayout(buttons, 4, 0, 1, 4);
+
+    connect(m_maxPerd, &QLineEdit::textChanged, this, &TQuoteView::DBMaxPerdChange);
+    connect(m_maxGua, &QLineEdit::textChanged, this, &TQuoteView::DBMaxGuaChange);
+    connect(m_minimo, &QLineEdit::textChanged, this, &TQuoteView::DBEdit1Change);
+    connect(m_massimo, &QLineEdit::textChanged, this, &TQuoteView::DBEdit2Change);
+    m_panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    for (QLineEdit *edit : {m_maxPerd, m_maxGua, m_stop, m_minimo, m_massimo}) {
+        edit->setMaximumWidth(90);
+        connect(edit, &QLineEdit::editingFinished, this, &TQuoteView::DBEdit2Exit);
+        connect(edit, &QLineEdit::textEdited, this, [edit] { ClearInvalid(edit); });
+    }
+
+    auto *layout = new QHBoxLayout(m_bottom);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(gridColumn, 1);
+    layout->addWidget(m_panel);
+    return m_bottom;
+}
+
+void TQuoteView::applyTexts()
+{
+    for (int i = 0; i < 4; ++i)
+        m_tabs->setTabText(i, Str(i));
+    m_noChart->setText(Str(4));
+    m_model->setHeaders({Str(7), Str(8), Str(9), Str(10), Str(11), Str(12), QStringLiteral("id"),
+                         QStringLiteral("id_azione"), QStringLiteral("Nazione"), QStringLiteral("Ora")});
+    m_lData->setText(StrColon(7));
+    m_label2->setText(StrColon(13));
+    m_label1->setText(StrColon(14));
+    m_lPoss->setText(StrColon(15));
+    m_lVal->setText(StrColon(16));
+    m_lMaxPerd->setText(StrColon(17));
+    m_lMaxGua->setText(StrColon(18));
+    m_lStop->setText(StrColon(19));
+    m_zoomIn->setToolTip(Str(113));
+    m_zoomOut->setToolTip(Str(114));
+    m_showVolumes->setText(Str(160));
+    m_chart->setVolumeTitle(Str(161));
+    m_panel->setTitle(Str(226));
+    m_add->setText(Str(231));
+    m_delete->setText(Str(232));
+}
+
+std::optional<ImpostazioniRow> TQuoteView::settings() const
+{
+    try {
+        return m_progetto.Impostazioni();
+    } catch (const StoreError &) {
+        return std::nullopt;
+    }
+}
+
+void TQuoteView::setSelection(const std::optional<TreeSelection> &selection)
+{
+    m_selection = selection;
+}
+
+int TQuoteView::tab() const
+{
+    return m_tabs->currentIndex();
+}
+
+void TQuoteView::setTab(int index)
+{
+    const QSignalBlocker block(m_tabs);
+    m_tabs->setCurrentIndex(index);
+}
+
+bool TQuoteView::chartShown() const
+{
+    return m_chartStack->currentWidget() == m_chartPage;
+}
+
+bool TQuoteView::gridShown() const
+{
+    return m_bottom->isVisibleTo(this);
+}
+
+void TQuoteView::TCMainChange()
+{
+    QString title = UpperAZ(m_tabs->tabText(m_tabs->currentIndex()));
+    m_holding.reset();
+    if (stockSelected()) {
+        try {
+            for (const PortafoglioRow &row : m_progetto.Portafoglio()) {
+                if (row.id_Azione == m_selection->stockId
+                    && row.Nazione.compare(m_selection->country, Qt::CaseInsensitive) == 0) {
+                    m_holding = row;
+                    break;
+                }
+            }
+        } catch (const StoreError &) {
+        }
+        fillHoldingPanel();
+        if (m_holding) {
+            title += QStringLiteral(" - ") + m_selection->nomeAzione;
+            m_chart->setTitleLine(title);
+            LoadQuoteView(m_holding->id_Azione, m_holding->Nazione, tab());
+        }
+    }
+    m_chart->setTitleLine(title);
+    if (!stockSelected())
+        fillHoldingPanel();
+    const bool shown = stockSelected();
+    m_chartStack->setCurrentWidget(shown ? m_chartPage : m_noChart);
+    m_bottom->setVisible(shown);
+    m_chart->replot();
+}
+
+void TQuoteView::LoadQuoteView(int id, const QString &country, int tab)
+{
+    const auto s = settings();
+    if (s) {
+        m_chart->setStyle(s->TipoGrafico);
+        m_chart->setColors(ColorFromStored(s->ColAzioniUp), ColorFromStored(s->ColAzioniDown));
+    }
+    m_model->setRows({});
+    m_chart->setData({}, {});
+    m_volumeAxisMax = 0;
+    QList<QuoteRow> rows;
+    try {
+        rows = m_quotazioni.Newest(kRowsOfTab[qBound(0, tab, 3)], id, country);
+    } catch (const StoreError &) {
+        // an unreadable file leaves the view empty
+    }
+    QList<Candle> candles;
+    QList<VolumePoint> volumes;
+    double volumeSum = 0;
+    for (const QuoteRow &r : rows) {
+        const Candle c{r.Data, RoundTo4(r.AperturaSplit()), RoundTo4(r.MassimoSplit()), RoundTo4(r.MinimoSplit()),
+                       RoundTo4(r.ChiusuraSplit())};
+        // a day with a price missing stays in the grid but not in the chart
+        if (c.open == 0 || c.high == 0 || c.low == 0 || c.close == 0)
+            continue;
+        candles << c;
+        volumes << VolumePoint{r.Data, r.Volume / 1000000.0};
+        volumeSum += r.Volume / 1000000.0;
+    }
+    m_volumeAxisMax = VolumeAxisMax(volumeSum, static_cast<int>(rows.size()));
+    m_model->setRows(rows);
+    m_chart->setData(candles, volumes);
+    m_chart->FitChartToData(m_volumeAxisMax);
+    DBMaxPerdChange();
+    DBMaxGuaChange();
+}
+
+void TQuoteView::fillHoldingPanel()
+{
+    const QSignalBlocker b1(m_maxPerd), b2(m_maxGua), b3(m_stop), b4(m_minimo), b5(m_massimo);
+    for (QLineEdit *e : {m_maxPerd, m_maxGua, m_stop, m_minimo, m_massimo})
+        ClearInvalid(e);
+    const QLocale locale;
+    if (!m_holding) {
+        for (QLabel *l : {m_quantita, m_dataAcquisto, m_valutaAcquisto})
+            l->clear();
+        for (QLineEdit *e : {m_maxPerd, m_maxGua, m_stop, m_minimo, m_massimo})
+            e->clear();
+        m_panel->setEnabled(false);
+        return;
+    }
+    m_panel->setEnabled(true);
+    m_quantita->setText(locale.toString(m_holding->Quantita));
+    m_dataAcquisto->setText(m_holding->DataAcquisto.isValid()
+                                ? m_holding->DataAcquisto.toString(QStringLiteral("dd/MM/yyyy"))
+                                : QString());
+    m_valutaAcquisto->setText(numberText(m_holding->ValutaAcquisto));
+    m_maxPerd->setText(numberText(m_holding->MaxPerd));
+    m_maxGua->setText(numberText(m_holding->MaxGua));
+    m_stop->setText(numberText(m_holding->Stop));
+    m_minimo->setText(numberText(m_holding->Minimo));
+    m_massimo->setText(numberText(m_holding->Massimo));
+}
+
+void TQuoteView::DBMaxGuaChange()
+{
+    const auto s = settings();
+    const bool held = m_holding && m_holding->Acquistate;
+    m_chart->setAlertLine(CandleChart::LMassimo,
+                          GainLevel(held, m_maxGua->text(), m_holding ? m_holding->ValutaAcquisto : 0),
+                          ColorFromStored(s ? s->ColAzioniUp : 32768));
+    m_chart->IncludeAlertLines();
+    m_chart->replot();
+}
+
+void TQuoteView::DBMaxPerdChange()
+{
+    const auto s = settings();
+    const bool held = m_holding && m_holding->Acquistate;
+    m_chart->setAlertLine(CandleChart::LMinimo,
+                          LossLevel(held, m_maxPerd->text(), m_holding ? m_holding->ValutaAcquisto : 0),
+                          ColorFromStored(s ? s->ColAzioniDown : 255));
+    m_chart->IncludeAlertLines();
+    m_chart->replot();
+}
+
+void TQuoteView::DBEdit2Change()
+{
+    const auto s = settings();
+    m_chart->setAlertLine(CandleChart::LMax, PriceLevel(m_massimo->text()), ColorFromStored(s ? s->ColAzioniUp : 32768));
+    m_chart->IncludeAlertLines();
+    m_chart->replot();
+}
+
+void TQuoteView::DBEdit1Change()
+{
+    const auto s = settings();
+    m_chart->setAlertLine(CandleChart::LMin, PriceLevel(m_minimo->text()), ColorFromStored(s ? s->ColAzioniDown : 255));
+    m_chart->IncludeAlertLines();
+    m_chart->replot();
+}
+
+bool TQuoteView::DBEdit2Exit()
+{
+    if (!m_holding)
+        return false;
+    PortafoglioRow row = *m_holding;
+    struct Field { QLineEdit *edit; QLabel *label; double *value; };
+    const Field fields[] = {{m_maxPerd, m_lMaxPerd, &row.MaxPerd}, {m_maxGua, m_lMaxGua, &row.MaxGua},
+                            {m_stop, m_lStop, &row.Stop},          {m_minimo, m_label1, &row.Minimo},
+                            {m_massimo, m_label2, &row.Massimo}};
+    QLineEdit *left = qobject_cast<QLineEdit *>(sender());
+    bool allRead = true;
+    for (const Field &f : fields) {
+        if (const auto value = editValue(f.edit)) {
+            *f.value = *value;
+            continue;
+        }
+        // the stored value stays; the text stays in the edit for the user to mend
+        allRead = false;
+        f.edit->setStyleSheet(QStringLiteral("color: red;"));
+        if (f.edit == left) {
+            QString label = f.label->text();
+            label.remove(QStringLiteral(" :"));
+            ShowMessage(this, QMessageBox::Warning, Str(236) + label);
+        }
+    }
+    if (row.MaxPerd == m_holding->MaxPerd && row.MaxGua == m_holding->MaxGua && row.Stop == m_holding->Stop
+        && row.Minimo == m_holding->Minimo && row.Massimo == m_holding->Massimo)
+        return allRead;
+    try {
+        m_progetto.UpdatePortafoglio(row);
+        m_holding = row;
+    } catch (const StoreError &e) {
+        ShowMessage(this, QMessageBox::Critical, e.message());
+        return false;
+    }
+    return allRead;
+}
+
+void TQuoteView::afterUserZoom()
+{
+    m_chart->FitVisibleRange();
+    DBMaxGuaChange();
+    DBMaxPerdChange();
+    m_chart->IncludeAlertLines();
+    m_chart->replot();
+}
+
+void TQuoteView::zoomIn()
+{
+    m_chart->zoomPercent(116.66);
+    afterUserZoom();
+}
+
+void TQuoteView::zoomOut()
+{
+    m_chart->zoomPercent(75);
+    afterUserZoom();
+}
+
+void TQuoteView::AStampaGraficoExecute()
+{
+    if (chartShown())
+        m_chart->printPreview(this);
+}

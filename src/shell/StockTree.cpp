@@ -1,0 +1,103 @@
+#include "StockTree.h"
+
+#include "DMArchivio.h"
+#include "DMProgetto.h"
+#include "SqlUtil.h"
+
+#include <algorithm>
+
+QString UpperAZ(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    }
+    return out;
+}
+
+namespace {
+
+// byte-wise, as the names are stored: upper-case letters before lower-case ones
+bool nameLess(const QString &a, const QString &b)
+{
+    return a.toUtf8() < b.toUtf8();
+}
+
+// stable, so equal names keep the order in which they were appended
+template<typename T>
+void sortByName(QList<T> &list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const T &a, const T &b) { return nameLess(a.name, b.name); });
+}
+
+QString rrggbb(int stored)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(stored & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((stored >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((stored >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+} // namespace
+
+QList<CountryEntry> BuildStockTree(const TProgetto &progetto, const TArchivio &archivio)
+{
+    QList<CountryEntry> countries;
+    QSqlQuery rows = RunSql(progetto.database(),
+                            QStringLiteral("SELECT Nazione, id_Azione, Acquistate FROM Portafoglio "
+                                           "ORDER BY Nazione, ID_Azione"));
+    while (rows.next()) {
+        try {
+            const QString nazione = rows.value(0).toString();
+            const int id = rows.value(1).toInt();
+            const auto found = archivio.StockWithIndex(nazione, id);
+            if (!found)
+                continue;
+            const QString countryName = UpperAZ(nazione);
+            auto country = std::find_if(countries.begin(), countries.end(),
+                                        [&](const CountryEntry &c) { return UpperAZ(c.name) == countryName; });
+            if (country == countries.end())
+                country = countries.insert(countries.end(), CountryEntry{countryName, {}});
+            const QString indexName = UpperAZ(found->index.NomePadre);
+            auto index = std::find_if(country->indices.begin(), country->indices.end(),
+                                      [&](const IndexEntry &i) { return i.name == indexName; });
+            if (index == country->indices.end())
+                index = country->indices.insert(country->indices.end(), IndexEntry{indexName, {}});
+            index->stocks.append({found->stock.NomeAzione, id, found->stock.Variazione.value_or(0.0),
+                                  rows.value(2).toBool()});
+        } catch (...) {
+            // a row that cannot be read stays out of the tree
+        }
+    }
+    sortByName(countries);
+    for (CountryEntry &c : countries) {
+        sortByName(c.indices);
+        for (IndexEntry &i : c.indices)
+            sortByName(i.stocks);
+    }
+    return countries;
+}
+
+QString StockNodeCaption(double change, bool held, const QString &name, int colAzioniUp, int colAzioniDown,
+                         const QLocale &locale)
+{
+    QString colour = QStringLiteral("0000FF");
+    if (change > 0)
+        colour = rrggbb(colAzioniUp);
+    else if (change < 0)
+        colour = rrggbb(colAzioniDown);
+    QString caption = QStringLiteral("<FONT color=\"#") + colour + QStringLiteral("\">");
+    if (held)
+        caption += QStringLiteral("<b>");
+    // a name such as "AT&T" must show as written, not as mark-up
+    caption += name.toHtmlEscaped() + QStringLiteral("    ");
+    if (held)
+        caption += QStringLiteral("</b>");
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    caption += plain.toString(change, 'g', 15);
+    caption += QStringLiteral("</FONT>");
+    return caption;
+}

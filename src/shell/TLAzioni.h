@@ -1,0 +1,33 @@
+#pragma once
+
+#include "StockTree.h"
+
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+// Draws a node's caption as rich text: the FONT colour and the bold of a stock leaf.
+class RichTextDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+// The tree of the portfolio's stocks. Each node carries an integer: the stock's id on a stock
+// leaf, 0 on a country or an index.
+class TLAzioni : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit TLAzioni(QWidget *parent = nullptr);
+
+    void fill(const QList<CountryEntry> &countries, int colAzioniUp, int colAzioniDown);
+    void setBackground(int colSfondoAzioni);
+
+    // the country caption of a node: its own, its parent's or its grandparent's
+    static QString countryOf(const QTreeWidgetItem *item);
+    static int stockIdOf(const QTreeWidgetItem *item);
+    static QString captionOf(const QTreeWidgetItem *item);
+};

@@ -1,0 +1,279 @@
+#include "CandleChart.h"
+#include "DMQuotazioni.h"
+#include "DialogScript.h"
+#include "FPrincipale.h"
+#include "FQuoteView.h"
+#include "ProgramData.h"
+#include "QuoteTableModel.h"
+#include "SqlUtil.h"
+#include "Startup.h"
+#include "StockTree.h"
+#include "TLAzioni.h"
+#include "TestRoot.h"
+#include "ULinguaggi.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The demo portfolio with a few quote rows for ENEL (Italia 13), held at 50.
+struct Fixture
+{
+    TestRoot root;
+    DataModules m;
+    std::unique_ptr<TPrincipale> window;
+
+    Fixture()
+    {
+        root.installDemo();
+        m.create();
+        SetPortfolio(QStringLiteral("1.por"), QStringLiteral("Demo"));
+        m.progetto->OpenPortfolio(PortfolioPath());
+        for (PortafoglioRow row : m.progetto->Portafoglio()) {
+            if (row.Nazione == QStringLiteral("Italia") && row.id_Azione == 13) {
+                row.Acquistate = true;
+                row.ValutaAcquisto = 50;
+                row.MaxPerd = 10;
+                row.MaxGua = 20;
+                row.Massimo = 0;
+                row.Minimo = 0;
+                m.progetto->UpdatePortafoglio(row);
+            }
+        }
+    }
+
+    void addQuotes(int stock, const QList<std::array<double, 4>> &prices, QDate first = QDate(2024, 3, 4))
+    {
+        const QString path = root.file(QStringLiteral("Quotazioni/Italia/%1.tvr").arg(stock));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        TQuotazioni q;
+        q.OpenQuoteFile(path);
+        QDate day = first;
+        for (const auto &p : prices) {
+            RunSql(q.database(),
+                   QStringLiteral("INSERT INTO Valute (id_azione, Nazione, Apertura, Massimo, Minimo, Chiusura, Data, Volume) "
+                                  "VALUES (?, 'Italia', ?, ?, ?, ?, ?, 2000000)"),
+                   {stock, p[0], p[1], p[2], p[3], SqlDate(day)});
+            day = day.addDays(1);
+        }
+    }
+
+    void open()
+    {
+        window = std::make_unique<TPrincipale>(*m.impostazioni, *m.progetto, *m.archivio, *m.quotazioni, 1);
+        window->resize(1036, 700);
+        window->FillStockTree();
+    }
+
+    QTreeWidgetItem *stockItem(const QString &name)
+    {
+        const auto items = window->tree()->findItems(name, Qt::MatchContains | Qt::MatchRecursive);
+        return items.isEmpty() ? nullptr : items.first();
+    }
+};
+
+} // namespace
+
+TEST(StockNodeCaption, MarksColourBoldAndChange)
+{
+    struct Case { double change; bool held; const char *expected; };
+    const Case cases[] = {
+        {1.5, true, "<FONT color=\"#008000\"><b>NAME    </b>1.5</FONT>"},
+        {0, false, "<FONT color=\"#0000FF\">NAME    0</FONT>"},
+        {-2.25, false, "<FONT color=\"#FF0000\">NAME    -2.25</FONT>"},
+        {1234.5, false, "<FONT color=\"#008000\">NAME    1234.5</FONT>"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(StockNodeCaption(c.change, c.held, QStringLiteral("NAME"), 32768, 255, QLocale::c()),
+                  QString::fromLatin1(c.expected));
+    EXPECT_EQ(StockNodeCaption(1.5, false, QStringLiteral("N"), 0x123456, 255, QLocale(QLocale::Italian)),
+              QStringLiteral("<FONT color=\"#563412\">N    1,5</FONT>"));
+    EXPECT_EQ(StockNodeCaption(0, false, QStringLiteral("AT&T <B>"), 0, 0, QLocale::c()),
+              QStringLiteral("<FONT color=\"#0000FF\">AT&amp;T &lt;B&gt;    0</FONT>"));
+}
+
+TEST(BuildStockTree, GroupsByCountryAndIndexInByteOrderLeavingOutMissingStocks)
+{
+    TestRoot root;
+    root.addPortfolioFile(QStringLiteral("1.por"));
+    TProgetto progetto;
+    progetto.OpenPortfolio(QStringLiteral("1.por"));
+    TArchivio archivio;
+    archivio.BindCountry(QStringLiteral("Italia"));
+    const int other = archivio.AppendIndex({0, QStringLiteral("Altro indice"), QStringLiteral("^ALT"), 0});
+    const int lower = archivio.AppendStock({0, QStringLiteral("aaa minuscola"), QStringLiteral("AAA.MI"), 0, 1, {}, {}});
+    const int upper = archivio.AppendStock({0, QStringLiteral("ZZZ"), QStringLiteral("ZZZ.MI"), 0, 1, 0.5, {}});
+    const int inOther = archivio.AppendStock({0, QStringLiteral("BETA"), QStringLiteral("B.MI"), 0, other, {}, {}});
+    const int orphan = archivio.AppendStock({0, QStringLiteral("ORFANO"), QStringLiteral("O.MI"), 0, 0, {}, {}});
+    auto follow = [&](const char *country, int id, bool held = false) {
+        PortafoglioRow r;
+        r.Nazione = QString::fromLatin1(country);
+        r.id_Azione = id;
+        r.Acquistate = held;
+        progetto.AppendPortafoglio(r);
+    };
+    follow("USA", 5);
+    follow("Italia", lower);
+    follow("ITALIA", upper, true); // one root whatever the case
+    follow("Italia", inOther);
+    follow("Italia", orphan);
+    follow("Italia", 99999);
+    follow("Atlantis", 1);
+
+    const QList<CountryEntry> tree = BuildStockTree(progetto, archivio);
+    ASSERT_EQ(tree.size(), 2);
+    EXPECT_EQ(tree[0].name, QStringLiteral("ITALIA"));
+    EXPECT_EQ(tree[1].name, QStringLiteral("USA"));
+    ASSERT_EQ(tree[0].indices.size(), 2);
+    EXPECT_EQ(tree[0].indices[0].name, QStringLiteral("ALTRO INDICE"));
+    EXPECT_EQ(tree[0].indices[1].name, QStringLiteral("FTSE MIB"));
+    const auto &stocks = tree[0].indices[1].stocks;
+    ASSERT_EQ(stocks.size(), 2);
+    EXPECT_EQ(stocks[0].name, QStringLiteral("ZZZ")) << "upper case sorts before lower case";
+    EXPECT_TRUE(stocks[0].held);
+    EXPECT_EQ(stocks[0].change, 0.5);
+    EXPECT_EQ(stocks[1].name, QStringLiteral("aaa minuscola"));
+}
+
+TEST(ChartScaling, ZoomFitAndLines)
+{
+    EXPECT_EQ(ZoomRange({0, 100}, 75), (AxisRange{-25, 125}));
+    const AxisRange in = ZoomRange({0, 100}, 116.66);
+    EXPECT_NEAR(in.lower, 16.66, 1e-9);
+    EXPECT_NEAR(in.upper, 83.34, 1e-9);
+
+    const auto fit = FitCloses({10, 20});
+    ASSERT_TRUE(fit);
+    EXPECT_DOUBLE_EQ(fit->lower, 8.9);
+    EXPECT_DOUBLE_EQ(fit->upper, 21);
+    EXPECT_FALSE(FitCloses({10}));
+    EXPECT_FALSE(FitCloses({}));
+
+    EXPECT_EQ(IncludeLines({8.9, 21}, {std::nullopt, 45.0, std::nullopt, 5.0}), (AxisRange{5, 45}));
+    EXPECT_DOUBLE_EQ(VolumeAxisMax(6, 3), 3);
+    EXPECT_DOUBLE_EQ(VolumeAxisMax(0, 0), 0);
+
+    const QLocale c = QLocale::c();
+    EXPECT_EQ(LossLevel(true, QStringLiteral("10"), 50, c), 45.0);
+    EXPECT_EQ(GainLevel(true, QStringLiteral("20"), 50, c), 60.0);
+    EXPECT_FALSE(LossLevel(false, QStringLiteral("10"), 50, c)) << "not held";
+    EXPECT_FALSE(GainLevel(true, QStringLiteral("0"), 50, c));
+    EXPECT_FALSE(GainLevel(true, QStringLiteral("abc"), 50, c));
+    EXPECT_EQ(PriceLevel(QStringLiteral("55"), c), 55.0);
+    EXPECT_FALSE(PriceLevel(QString(), c));
+    EXPECT_EQ(PriceLevel(QStringLiteral("55,5"), QLocale(QLocale::Italian)), 55.5);
+}
+
+TEST(QuoteTableModel, PricesShowAtMostFourDecimals)
+{
+    const std::pair<double, const char *> cases[] = {{12.5, "12.5"}, {1.23456, "1.2346"}, {3, "3"}, {0.00004, "0"}, {1234567.1, "1234567.1"}};
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(QuoteTableModel::priceText(value, QLocale::c()), QString::fromLatin1(text));
+    EXPECT_EQ(QuoteTableModel::priceText(12.5, QLocale(QLocale::Italian)), QStringLiteral("12,5"));
+}
+
+TEST(TQuoteView, SelectingAStockOpensItsFileAndLoadsThePeriod)
+{
+    Fixture f;
+    f.addQuotes(13, {{10, 11, 9, 10}, {0, 12, 9, 11}, {11, 21, 10, 20}});
+    f.open();
+    TQuoteView *view = f.window->quoteView();
+    EXPECT_FALSE(view->chartShown()) << "a country is selected after a rebuild";
+    EXPECT_FALSE(view->gridShown());
+
+    QTreeWidgetItem *enel = f.stockItem(QStringLiteral("ENEL"));
+    ASSERT_TRUE(enel);
+    f.window->tree()->setCurrentItem(enel);
+    EXPECT_TRUE(view->chartShown());
+    EXPECT_TRUE(view->gridShown());
+    EXPECT_EQ(view->tab(), 2);
+    EXPECT_TRUE(f.m.quotazioni->path().endsWith(QStringLiteral("Quotazioni/Italia/13.tvr")));
+    EXPECT_EQ(view->chart()->titleLine(), UpperAZ(Str(2)) + QStringLiteral(" - ENEL"));
+
+    // three rows in the grid, newest first; the day without an open stays out of the chart
+    ASSERT_EQ(view->model()->rowCount(), 3);
+    EXPECT_EQ(view->model()->rows().first().Data, QDate(2024, 3, 6));
+    EXPECT_EQ(view->chart()->candleCount(), 2);
+    EXPECT_DOUBLE_EQ(view->volumeAxisMax(), 2 * 2 * 1.5 / 3);
+
+    // the held stock's loss and gain lines at 45 and 60
+    EXPECT_EQ(view->chart()->alertLine(CandleChart::LMinimo), 45.0);
+    EXPECT_EQ(view->chart()->alertLine(CandleChart::LMassimo), 60.0);
+    EXPECT_FALSE(view->chart()->alertLine(CandleChart::LMax));
+
+    // with the lines gone, closes 10 and 20 in view give 8.9 to 21 after a zoom button
+    view->DBMaxPerd()->setText(QStringLiteral("0"));
+    view->DBMaxGua()->setText(QString());
+    view->zoomOut();
+    EXPECT_NEAR(view->chart()->priceRange().lower, 8.9, 1e-9);
+    EXPECT_NEAR(view->chart()->priceRange().upper, 21, 1e-9);
+
+    // a price alert shows for a stock that is only followed as well; clearing hides it
+    view->DBEdit2()->setText(QStringLiteral("55"));
+    EXPECT_EQ(view->chart()->alertLine(CandleChart::LMax), 55.0);
+    EXPECT_GE(view->chart()->priceRange().upper, 55);
+    view->DBEdit2()->clear();
+    EXPECT_FALSE(view->chart()->alertLine(CandleChart::LMax));
+
+    // the week tab loads the same three rows
+    f.window->tree()->setCurrentItem(f.window->tree()->topLevelItem(0));
+    EXPECT_FALSE(view->chartShown());
+    EXPECT_FALSE(f.m.quotazioni->isOpen()) << "a country node opens no quote file";
+}
+
+TEST(TQuoteView, HoldingEditsPostOnExitAndRefuseWhatIsNoNumber)
+{
+    Fixture f;
+    f.open();
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+    TQuoteView *view = f.window->quoteView();
+    DialogScript script;
+    view->DBEdit1()->setText(QLocale().toString(4.5));
+    view->DBMaxPerd()->setText(QStringLiteral("dieci"));
+    EXPECT_FALSE(view->chart()->alertLine(CandleChart::LMinimo)) << "an unreadable text hides its line";
+    EXPECT_FALSE(view->DBEdit2Exit());
+    EXPECT_EQ(view->DBMaxPerd()->text(), QStringLiteral("dieci")) << "the edit keeps the text";
+    const auto stored = f.m.progetto->PortafoglioById(view->holding()->id);
+    EXPECT_EQ(stored->MaxPerd, 10) << "nothing the column cannot hold is written";
+    EXPECT_EQ(stored->Minimo, 4.5);
+}
+
+TEST(TQuoteView, HidingVolumesGivesThePricePaneTheFullHeight)
+{
+    Fixture f;
+    f.addQuotes(13, {{10, 11, 9, 10}, {11, 21, 10, 20}});
+    f.open();
+    f.window->show();
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+    CandleChart *chart = f.window->quoteView()->chart();
+    chart->replot();
+    const int withVolumes = chart->pricePaneRect().height();
+    EXPECT_GT(chart->volumePaneRect().height(), 0);
+    f.window->quoteView()->CBShowVolumi()->setChecked(false);
+    chart->replot();
+    EXPECT_GT(chart->pricePaneRect().height(), withVolumes * 1.3);
+    EXPECT_TRUE(chart->volumePaneRect().isEmpty());
+    if (qEnvironmentVariableIsSet("TAVREL_SHOT")) {
+        f.window->quoteView()->CBShowVolumi()->setChecked(true);
+        f.window->grab().save(qEnvironmentVariable("TAVREL_SHOT"));
+    }
+}
+
+TEST(TQuoteView, AQuoteFileThatCannotBeOpenedIsReportedAndTheTreeKeepsItsSelection)
+{
+    Fixture f;
+    WriteFile(f.root.file(QStringLiteral("Quotazioni/Italia/14.tvr")), QByteArray("junk").repeated(300));
+    f.open();
+    DialogScript script;
+    QTreeWidgetItem *eni = f.stockItem(QStringLiteral("ENI"));
+    f.window->tree()->setCurrentItem(eni);
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages.first().contains(QStringLiteral("14.tvr")));
+    EXPECT_EQ(f.window->tree()->currentItem(), eni);
+}
