@@ -259,10 +259,6 @@ TEST(TQuoteView, HidingVolumesGivesThePricePaneTheFullHeight)
     chart->replot();
     EXPECT_GT(chart->pricePaneRect().height(), withVolumes * 1.3);
     EXPECT_TRUE(chart->volumePaneRect().isEmpty());
-    if (qEnvironmentVariableIsSet("TAVREL_SHOT")) {
-        f.window->quoteView()->CBShowVolumi()->setChecked(true);
-        f.window->grab().save(qEnvironmentVariable("TAVREL_SHOT"));
-    }
 }
 
 TEST(TQuoteView, AQuoteFileThatCannotBeOpenedIsReportedAndTheTreeKeepsItsSelection)
