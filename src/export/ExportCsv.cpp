@@ -9,33 +9,35 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 const QString kHeader
     = QStringLiteral("\"Data\";\"Massimo\";\"Minimo\";\"Apertura\";\"Chiusura\";\"Volumi\"\r\n");
 
-QString lineOf(const QuoteRow &r, CsvForm form, const QLocale &locale, const QString &dateFormat)
+void appendLine(QString &text, const QuoteRow &r, CsvForm form, const QLocale &locale,
+    const QString &dateFormat)
 {
     if (form == CsvForm::Text) {
         const QString dot = QStringLiteral(".");
-        return r.Data.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char(' ')
-            + GeneralNumber(r.AperturaSplit(), dot) + QLatin1Char(' ')
-            + GeneralNumber(r.MassimoSplit(), dot) + QLatin1Char(' ')
-            + GeneralNumber(r.MinimoSplit(), dot) + QLatin1Char(' ')
-            + GeneralNumber(r.ChiusuraSplit(), dot) + QLatin1Char(' ')
-            + GeneralNumber(r.Volume, dot) + QStringLiteral("\r\n");
+        text += r.Data.toString(QStringLiteral("yyyyMMdd"));
+        for (double v :
+            { r.AperturaSplit(), r.MassimoSplit(), r.MinimoSplit(), r.ChiusuraSplit(), r.Volume }) {
+            text += QLatin1Char(' ');
+            AppendGeneralNumber(text, v, dot);
+        }
+    } else {
+        const QString point = locale.decimalPoint();
+        text += locale.toString(r.Data, dateFormat);
+        for (double v :
+            { r.MassimoSplit(), r.MinimoSplit(), r.AperturaSplit(), r.ChiusuraSplit(), r.Volume }) {
+            text += QLatin1Char(';');
+            AppendGeneralNumber(text, v, point);
+        }
     }
-    const QString point = locale.decimalPoint();
-    return locale.toString(r.Data, dateFormat) + QLatin1Char(';')
-        + GeneralNumber(r.MassimoSplit(), point) + QLatin1Char(';')
-        + GeneralNumber(r.MinimoSplit(), point) + QLatin1Char(';')
-        + GeneralNumber(r.AperturaSplit(), point) + QLatin1Char(';')
-        + GeneralNumber(r.ChiusuraSplit(), point) + QLatin1Char(';')
-        + GeneralNumber(r.Volume, point) + QStringLiteral("\r\n");
+    text += QLatin1String("\r\n");
 }
 
 // A cleaned name that is empty, "." or ".." would put the file somewhere else.
@@ -50,41 +52,71 @@ QString cleanName(const QString &name, const QString &asNamed)
 
 } // namespace
 
-QString GeneralNumber(double value, const QString &decimalPoint)
+void AppendGeneralNumber(QString &out, double value, const QString &decimalPoint)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0)
-        return QStringLiteral("0");
+    if (std::isnan(value)) {
+        out += QLatin1String("NAN");
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? QLatin1String("-INF") : QLatin1String("INF");
+        return;
+    }
+    if (value == 0) {
+        out += QLatin1Char('0');
+        return;
+    }
 
     // 15 significant digits, correctly rounded: "-d.dddddddddddddde-xx"
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    const QString text = QString::fromLatin1(buf);
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const qsizetype e = text.indexOf(QLatin1Char('e'));
-    QString digits = text.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
-    digits.remove(QLatin1Char('.'));
-    const int exponent = text.mid(e + 1).toInt();
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-
-    QString out = negative ? QStringLiteral("-") : QString();
-    if (exponent < -5 || exponent >= 15) {
-        out += digits.left(1);
-        if (digits.size() > 1)
-            out += decimalPoint + digits.mid(1);
-        return out + QStringLiteral("E") + QString::number(exponent);
+    const char *end
+        = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14).ptr;
+    const char *p = buf;
+    if (*p == '-') {
+        out += QLatin1Char('-');
+        ++p;
     }
-    if (exponent < 0)
-        return out + QStringLiteral("0") + decimalPoint + QString(-exponent - 1, QLatin1Char('0'))
-            + digits;
-    const qsizetype integerDigits = exponent + 1;
-    if (digits.size() <= integerDigits)
-        return out + digits + QString(integerDigits - digits.size(), QLatin1Char('0'));
-    return out + digits.left(integerDigits) + decimalPoint + digits.mid(integerDigits);
+    char digits[16];
+    int n = 0;
+    for (; *p != 'e'; ++p) {
+        if (*p != '.')
+            digits[n++] = *p;
+    }
+    ++p; // 'e'
+    const bool negativeExponent = *p == '-';
+    int exponent = 0;
+    std::from_chars(p + 1, end, exponent);
+    if (negativeExponent)
+        exponent = -exponent;
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
+
+    const auto run
+        = [&digits](int from, int to) { return QLatin1String(digits + from, to - from); };
+    if (exponent < -5 || exponent >= 15) {
+        out += run(0, 1);
+        if (n > 1)
+            out += decimalPoint + run(1, n);
+        out += QLatin1Char('E') + QString::number(exponent);
+    } else if (exponent < 0) {
+        out += QLatin1Char('0') + decimalPoint;
+        for (int i = -1; i > exponent; --i)
+            out += QLatin1Char('0');
+        out += run(0, n);
+    } else if (n <= exponent + 1) {
+        out += run(0, n);
+        for (int i = n; i <= exponent; ++i)
+            out += QLatin1Char('0');
+    } else {
+        out += run(0, exponent + 1) + decimalPoint + run(exponent + 1, n);
+    }
+}
+
+QString GeneralNumber(double value, const QString &decimalPoint)
+{
+    QString out;
+    AppendGeneralNumber(out, value, decimalPoint);
+    return out;
 }
 
 QString CsvDateFormat(const QLocale &locale)
@@ -128,8 +160,9 @@ bool ExportCsv(TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotes, co
             + cleanName(found->stock.NomeAzione, asNamed) + extension;
 
         QString text = form == CsvForm::Csv ? kHeader : QString();
+        text.reserve(text.size() + rows.size() * 64);
         for (const QuoteRow &r : rows)
-            text += lineOf(r, form, locale, dateFormat);
+            appendLine(text, r, form, locale, dateFormat);
 
         EnsureExportFolder(countryFolder);
         EnsureExportFolder(indexFolder);

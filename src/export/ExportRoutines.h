@@ -37,5 +37,6 @@ bool ExportCsv(TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotes, co
 // A number as the exports write it: at most 15 significant digits, no trailing zeros, no
 // thousands separator, scientific only below 0.00001 or beyond 15 integer digits.
 QString GeneralNumber(double value, const QString &decimalPoint);
+void AppendGeneralNumber(QString &out, double value, const QString &decimalPoint);
 // The locale's short date format with a four-digit year, so that 1966 and 2066 differ.
 QString CsvDateFormat(const QLocale &locale);
