@@ -89,6 +89,8 @@ void AEsportaMetastockExecute(QWidget *parent, IMainWindow &mainWindow, TProgett
 void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &progetto,
     TArchivio &archivio, TQuotazioni &quotes, const QString &proposedName)
 {
+    // the dialog lets window messages run, and a timed download would move the registry
+    const TimerSuspension suspended(mainWindow);
     const QStringList filters = { QStringLiteral("CSV (*.csv)"), QStringLiteral("ASCII (*.txt)") };
     QFileDialog dialog(parent, Str(196));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -17,10 +17,18 @@ namespace {
 const QString kHeader
     = QStringLiteral("\"Data\";\"Massimo\";\"Minimo\";\"Apertura\";\"Chiusura\";\"Volumi\"\r\n");
 
-void appendLine(QString &text, const QuoteRow &r, CsvForm form, const QLocale &locale,
-    const QString &dateFormat)
+// How the lines of one export are written.
+struct LineFormat
 {
-    if (form == CsvForm::Text) {
+    CsvForm form;
+    QLocale locale;
+    QString dateFormat;
+    QString decimalPoint;
+};
+
+void appendLine(QString &text, const QuoteRow &r, const LineFormat &format)
+{
+    if (format.form == CsvForm::Text) {
         const QString dot = QStringLiteral(".");
         text += r.Data.toString(QStringLiteral("yyyyMMdd"));
         for (double v :
@@ -29,12 +37,11 @@ void appendLine(QString &text, const QuoteRow &r, CsvForm form, const QLocale &l
             AppendGeneralNumber(text, v, dot);
         }
     } else {
-        const QString point = locale.decimalPoint();
-        text += locale.toString(r.Data, dateFormat);
+        text += format.locale.toString(r.Data, format.dateFormat);
         for (double v :
             { r.MassimoSplit(), r.MinimoSplit(), r.AperturaSplit(), r.ChiusuraSplit(), r.Volume }) {
             text += QLatin1Char(';');
-            AppendGeneralNumber(text, v, point);
+            AppendGeneralNumber(text, v, format.decimalPoint);
         }
     }
     text += QLatin1String("\r\n");
@@ -136,7 +143,7 @@ bool ExportCsv(TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotes, co
         return false;
     const ModuleRestore restore(archivio, quotes);
     const QString root = QDir::cleanPath(folder);
-    const QString dateFormat = CsvDateFormat(locale);
+    const LineFormat format { form, locale, CsvDateFormat(locale), locale.decimalPoint() };
     const QString extension
         = form == CsvForm::Csv ? QStringLiteral(".csv") : QStringLiteral(".txt");
 
@@ -162,7 +169,7 @@ bool ExportCsv(TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotes, co
         QString text = form == CsvForm::Csv ? kHeader : QString();
         text.reserve(text.size() + rows.size() * 64);
         for (const QuoteRow &r : rows)
-            appendLine(text, r, form, locale, dateFormat);
+            appendLine(text, r, format);
 
         EnsureExportFolder(countryFolder);
         EnsureExportFolder(indexFolder);

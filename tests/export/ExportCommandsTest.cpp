@@ -232,6 +232,7 @@ TEST(AEsportaCSVExecute, TheChosenFilterPicksTheFormAndOnlyTheFolderIsUsed)
                 auto *dialog = qobject_cast<QFileDialog *>(w);
                 ASSERT_TRUE(dialog);
                 EXPECT_EQ(dialog->windowTitle(), Str(196));
+                EXPECT_FALSE(f.window.timer);
                 EXPECT_EQ(dialog->nameFilters(),
                     (QStringList {
                         QStringLiteral("CSV (*.csv)"), QStringLiteral("ASCII (*.txt)") }));
@@ -250,6 +251,7 @@ TEST(AEsportaCSVExecute, TheChosenFilterPicksTheFormAndOnlyTheFolderIsUsed)
         EXPECT_FALSE(QFile::exists(written + QString::fromLatin1(c.notWritten))) << c.filter;
         EXPECT_FALSE(QFile::exists(f.out + QStringLiteral("/named.csv")));
         EXPECT_EQ(f.window.treeFills, 1);
+        EXPECT_TRUE(f.window.timer);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
