@@ -197,3 +197,8 @@ QString StrColon(int n)
 {
     return Str(n) + QStringLiteral(" :");
 }
+
+QByteArray EncodeWindows1252(const QString &text)
+{
+    return encode1252(text);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,3 +16,7 @@ const QStringList &LanguageTable();
 QString Str(int n);
 // string n followed by " :", as labels show it
 QString StrColon(int n);
+
+// Text as Windows-1252 bytes, the 8-bit code page of the language files and the exports;
+// a character outside it becomes "?".
+QByteArray EncodeWindows1252(const QString &text);

@@ -1,0 +1,143 @@
+#include "ExportCommands.h"
+
+#include "DMProgetto.h"
+#include "ExportRoutines.h"
+#include "ExportSupport.h"
+#include "IMainWindow.h"
+#include "ProgramData.h"
+#include "Progress.h"
+#include "StoreError.h"
+#include "ULinguaggi.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Tavrel");
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// Whatever way the export ends, the tray goes back to its idle icons.
+class TrayIdleAfter
+{
+public:
+    explicit TrayIdleAfter(IMainWindow &window)
+        : m_window(window)
+    { }
+    ~TrayIdleAfter() { m_window.setTrayBusy(false); }
+    TrayIdleAfter(const TrayIdleAfter &) = delete;
+    TrayIdleAfter &operator=(const TrayIdleAfter &) = delete;
+
+private:
+    IMainWindow &m_window;
+};
+
+// The timer stays off for the export and the progress window shows only while the main
+// window is visible; both are given back also when the export fails.
+void runMetastock(IMainWindow &mainWindow, TProgetto &progetto, TArchivio &archivio,
+    TQuotazioni &quotes, const QString &folder, const ProgressFactory &makeProgress)
+{
+    if (!IsExportFolder(folder))
+        return;
+    const TimerSuspension suspended(mainWindow);
+    const TrayIdleAfter idle(mainWindow);
+    NullProgress unseen;
+    const std::unique_ptr<IProgress> window = makeProgress ? makeProgress() : nullptr;
+    ExportMetastock(progetto, archivio, quotes, folder, window ? *window : unseen,
+        mainWindow.mainWindowVisible());
+}
+
+} // namespace
+
+bool SelectFolder(
+    QWidget *parent, const QString &title, const QString &initialFolder, QString &folder)
+{
+    const QString start = QFileInfo(initialFolder).isDir() ? initialFolder : QString();
+    const QString chosen
+        = QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+    folder = chosen.isEmpty() ? QString() : QDir::cleanPath(chosen);
+    return !folder.isEmpty();
+}
+
+void AEsportaMetastockExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &progetto,
+    TArchivio &archivio, TQuotazioni &quotes, const ProgressFactory &makeProgress)
+{
+    QString folder;
+    {
+        const TimerSuspension suspended(mainWindow);
+        SelectFolder(parent, Str(44), ProgramFolder(), folder);
+    }
+    try {
+        runMetastock(mainWindow, progetto, archivio, quotes, folder, makeProgress);
+    } catch (const StoreError &e) {
+        QMessageBox::warning(parent, kCaption, e.message());
+        return;
+    }
+    QMessageBox::information(parent, kCaption, Str(45));
+}
+
+void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &progetto,
+    TArchivio &archivio, TQuotazioni &quotes, const QString &proposedName)
+{
+    // the dialog lets window messages run, and a timed download would move the registry
+    const TimerSuspension suspended(mainWindow);
+    const QStringList filters = { QStringLiteral("CSV (*.csv)"), QStringLiteral("ASCII (*.txt)") };
+    QFileDialog dialog(parent, Str(196));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    // only the folder of the named file is used
+    const QString folder = QFileInfo(dialog.selectedFiles().constFirst()).absolutePath();
+    const CsvForm form
+        = dialog.selectedNameFilter() == filters.at(1) ? CsvForm::Text : CsvForm::Csv;
+
+    QString failure;
+    {
+        const WaitCursor busy;
+        try {
+            ExportCsv(progetto, archivio, quotes, folder, form);
+        } catch (const StoreError &e) {
+            failure = e.message();
+        }
+    }
+    if (!failure.isEmpty())
+        QMessageBox::warning(parent, kCaption, failure);
+    mainWindow.FillStockTree();
+}
+
+QString AutomaticExport(const ImpostazioniRow &settings, IMainWindow &mainWindow,
+    TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotes,
+    const ProgressFactory &makeProgress)
+{
+    const bool csv = settings.TipExp == 1;
+    if (!settings.AutoSaveMetastock || (settings.TipExp != 0 && !csv))
+        return {};
+    const QString what = (csv ? Str(196) : Str(23)) + QStringLiteral(" - ");
+    const QString &folder = settings.DirMetastock;
+    if (!IsExportFolder(folder))
+        return what + StrColon(57) + QStringLiteral(" \"") + folder + QStringLiteral("\"\r");
+    try {
+        if (csv) {
+            const WaitCursor busy;
+            ExportCsv(progetto, archivio, quotes, folder);
+        } else {
+            runMetastock(mainWindow, progetto, archivio, quotes, folder, makeProgress);
+        }
+    } catch (const StoreError &e) {
+        return what + e.message() + QStringLiteral("\r");
+    }
+    return {};
+}

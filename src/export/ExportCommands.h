@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class IMainWindow;
+class IProgress;
+class QWidget;
+class TArchivio;
+class TProgetto;
+class TQuotazioni;
+struct ImpostazioniRow;
+
+// Makes the two-bar progress window of an export, owned by the caller's main window; the
+// export closes it by destroying it. An empty factory exports without one.
+using ProgressFactory = std::function<std::unique_ptr<IProgress>()>;
+
+// The folder chooser of the exports and of the settings dialog: true and the chosen folder
+// (no trailing "/" except for the root), or false and empty text when cancelled. It starts in
+// initialFolder when that folder exists.
+bool SelectFolder(
+    QWidget *parent, const QString &title, const QString &initialFolder, QString &folder);
+
+// "Export in MetaStock format": asks for a folder and exports the portfolio into it. Ends
+// with "MetaStock export finished." also after a cancelled choice; a failure is shown instead,
+// naming the file.
+void AEsportaMetastockExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &progetto,
+    TArchivio &archivio, TQuotazioni &quotes, const ProgressFactory &makeProgress);
+
+// "Export CSV": the save dialog proposes proposedName (the download code of the selected
+// stock); its folder receives the export, as CSV or, with the "ASCII (*.txt)" filter, as text.
+void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &progetto,
+    TArchivio &archivio, TQuotazioni &quotes, const QString &proposedName);
+
+// The export the settings ask for after a download by command: MetaStock (TipExp 0) or CSV
+// (TipExp 1) into DirMetastock. Returns the lines to append to the download report, each
+// ending in a carriage return: an unset or missing folder, or the failure that ended the
+// export. Empty when all went well or no export is asked for.
+QString AutomaticExport(const ImpostazioniRow &settings, IMainWindow &mainWindow,
+    TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotes,
+    const ProgressFactory &makeProgress);
