@@ -1,6 +1,7 @@
 #include "ExportCommands.h"
 
 #include "DMProgetto.h"
+#include "Dialogs.h"
 #include "ExportRoutines.h"
 #include "ExportSupport.h"
 #include "IMainWindow.h"
@@ -12,11 +13,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace {
-
-const QString kCaption = QStringLiteral("Tavrel");
 
 class WaitCursor
 {
@@ -80,10 +78,10 @@ void AEsportaMetastockExecute(QWidget *parent, IMainWindow &mainWindow, TProgett
     try {
         runMetastock(mainWindow, progetto, archivio, quotes, folder, makeProgress);
     } catch (const StoreError &e) {
-        QMessageBox::warning(parent, kCaption, e.message());
+        ShowMessage(parent, QMessageBox::Warning, e.message());
         return;
     }
-    QMessageBox::information(parent, kCaption, Str(45));
+    ShowMessage(parent, QMessageBox::Information, Str(45));
 }
 
 void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &progetto,
@@ -97,7 +95,7 @@ void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &pro
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
     dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     // only the folder of the named file is used
     const QString folder = QFileInfo(dialog.selectedFiles().constFirst()).absolutePath();
@@ -114,7 +112,7 @@ void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &pro
         }
     }
     if (!failure.isEmpty())
-        QMessageBox::warning(parent, kCaption, failure);
+        ShowMessage(parent, QMessageBox::Warning, failure);
     mainWindow.FillStockTree();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ColorBox.h"
 #include "Dialogs.h"
+#include "ExportCommands.h"
 #include "InvalidInput.h"
 #include "StoreError.h"
 #include "ULinguaggi.h"
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -163,9 +163,9 @@ void TSettaggi::CBLngChange(int index)
 
 void TSettaggi::Button1Click()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Seleziona cartella Metastock"),
-                                                             m_dir->text());
-    setExportFolder(folder);
+    QString folder;
+    if (SelectFolder(this, QStringLiteral("Seleziona cartella Metastock"), m_dir->text(), folder))
+        setExportFolder(folder);
 }
 
 void TSettaggi::setExportFolder(const QString &folder)

@@ -8,6 +8,7 @@
 #include "DMProgetto.h"
 #include "DMQuotazioni.h"
 #include "Dialogs.h"
+#include "ExportCommands.h"
 #include "FInfoProgramma.h"
 #include "FSceltaPortafoglio.h"
 #include "FSettaggi.h"
@@ -155,10 +156,17 @@ void TPrincipale::createActions()
     connect(action(QStringLiteral("AInfoProgramma")), &QAction::triggered, this, &TPrincipale::AInfoProgrammaExecute);
     connect(action(QStringLiteral("AEsci")), &QAction::triggered, this, &QWidget::close);
     connect(m_manuale, &QAction::triggered, this, &TPrincipale::ManualeExecute);
+    connect(action(QStringLiteral("AEsportaMetastock")), &QAction::triggered, this, [this] {
+        AEsportaMetastockExecute(this, *this, m_progetto, m_archivio, m_quotazioni,
+                                 [this] { return createProgress(); });
+    });
+    connect(action(QStringLiteral("AEsportaCSV")), &QAction::triggered, this, [this] {
+        AEsportaCSVExecute(this, *this, m_progetto, m_archivio, m_quotazioni, m_selectedSymbol);
+    });
 
     // commands whose work is not built yet are shown but cannot be run
     for (const char *name : {"ApriElencoCompleto", "AScaricaPadri", "AScaricaQuotazioni", "AScaricaDati",
-                             "AScaricaReal", "AInviaMail", "AEsportaMetastock", "AEsportaCSV", "AApriGrafico",
+                             "AScaricaReal", "AInviaMail", "AApriGrafico",
                              "AMostraElencoAzioni", "AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere",
                              "AImponiSplit"})
         action(QString::fromLatin1(name))->setEnabled(false);
@@ -338,12 +346,15 @@ void TPrincipale::TLAzioniChange()
     const QString country = TLAzioni::countryOf(item);
     const int id = TLAzioni::stockIdOf(item);
     TreeSelection selection{country, id, {}};
+    m_selectedSymbol.clear();
     try {
         const QString canonical = m_archivio.BindCountry(country);
         m_quotazioni.CloseQuoteFile();
         if (id > 0) {
-            if (const auto stock = m_archivio.stock(id))
+            if (const auto stock = m_archivio.stock(id)) {
                 selection.nomeAzione = stock->NomeAzione;
+                m_selectedSymbol = stock->NomeDown;
+            }
             // one folder per country whichever case the country was written in
             QDir().mkpath(QuoteFolder(canonical));
             m_quotazioni.OpenQuoteFile(QuoteFilePath(canonical, id), [this, id] {

@@ -77,6 +77,7 @@ private:
     TArchivio &m_archivio;
     TQuotazioni &m_quotazioni;
     int m_impId;
+    QString m_selectedSymbol; // of the stock selected in the tree, proposed by the CSV export
 
     QTimer *m_timer;
     bool m_timerEnabled = false;

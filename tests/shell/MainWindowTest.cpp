@@ -127,6 +127,8 @@ TEST(TPrincipale, CommandsCarryTheirTextsShortcutsAndPlaces)
     EXPECT_FALSE(w->action(QStringLiteral("AScaricaQuotazioni"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("AImpostazioni"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("AGestionePortafoglio"))->isEnabled());
+    EXPECT_TRUE(w->action(QStringLiteral("AEsportaMetastock"))->isEnabled());
+    EXPECT_TRUE(w->action(QStringLiteral("AStampaGrafico"))->isEnabled());
 }
 
 TEST(TPrincipale, SettingsCommandAppliesTheTimerOnOkAndRestoresItOtherwise)
