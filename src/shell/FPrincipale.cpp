@@ -4,6 +4,7 @@
 #include "DMArchivio.h"
 #include "FQuoteView.h"
 #include "TLAzioni.h"
+#include "TrayAnimation.h"
 #include "DMImpostazioni.h"
 #include "DMProgetto.h"
 #include "DMQuotazioni.h"
@@ -31,6 +32,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
@@ -82,6 +84,7 @@ TPrincipale::TPrincipale(TImpostazioni &imp, TProgetto &progetto, TArchivio &arc
     createMenus();
     createToolBar();
     createCentralArea();
+    createTray();
     m_status = new QLabel(this);
     m_status->setMinimumWidth(500);
     statusBar()->addWidget(m_status);
@@ -235,6 +238,18 @@ void TPrincipale::createCentralArea()
     setCentralWidget(split);
 }
 
+void TPrincipale::createTray()
+{
+    // the animation runs whether or not the desktop shows a tray
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(this);
+        m_tray->setToolTip(QStringLiteral("Tavrel"));
+    }
+    m_trayAnimation = new TrayAnimation(m_tray, this);
+    if (m_tray)
+        m_tray->show();
+}
+
 void TPrincipale::applyTexts()
 {
     for (const Command &c : kCommands) {
@@ -381,8 +396,9 @@ bool TPrincipale::mainWindowVisible() const
     return isVisible() && !isMinimized();
 }
 
-void TPrincipale::setTrayBusy(bool)
+void TPrincipale::setTrayBusy(bool busy)
 {
+    m_trayAnimation->setBusy(busy);
 }
 
 void TPrincipale::AImpostazioniExecute()

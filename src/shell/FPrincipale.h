@@ -15,7 +15,9 @@ class QTableView;
 class QTimer;
 class QTreeWidgetItem;
 class QWidget;
+class QSystemTrayIcon;
 class TLAzioni;
+class TrayAnimation;
 class TQuoteView;
 class TArchivio;
 class TImpostazioni;
@@ -55,6 +57,7 @@ public:
     TLAzioni *tree() const { return m_tree; }
     TQuoteView *quoteView() const { return m_view; }
     QTimer *TDownload() const { return m_timer; }
+    TrayAnimation *trayAnimation() const { return m_trayAnimation; }
     QString statusText() const;
     int openPortfolioId() const { return m_impId; }
     bool forceHistoryRefresh() const { return m_forceHistoryRefresh; }
@@ -64,6 +67,7 @@ private:
     void createMenus();
     void createToolBar();
     void createCentralArea();
+    void createTray();
     void applyTexts();
     std::optional<ImpostazioniRow> currentSettings() const;
     void applyTimerSettings(bool enable);
@@ -84,6 +88,8 @@ private:
     bool m_forceHistoryRefresh = true;
     QLabel *m_status = nullptr;
 
+    QSystemTrayIcon *m_tray = nullptr;
+    TrayAnimation *m_trayAnimation = nullptr;
     TLAzioni *m_tree = nullptr;
     TQuoteView *m_view = nullptr;
 

@@ -6,6 +6,7 @@
 #include "ProgramData.h"
 #include "Startup.h"
 #include "TestRoot.h"
+#include "TrayAnimation.h"
 #include "ULinguaggi.h"
 #include "USettaggi.h"
 
@@ -202,4 +203,20 @@ TEST(TInfoProgramma, ShowsTheVersionInFourNumbers)
     const QString version = line.mid(Str(118).size() + 1).section(QLatin1Char(' '), 0, 0);
     EXPECT_EQ(version.split(QLatin1Char('.')).size(), 4) << version.toStdString();
     EXPECT_EQ(line.endsWith(QStringLiteral(" - Prerelease")), IsPreRelease());
+}
+
+TEST(TrayAnimation, CyclesTheIdleListFromItsThirdImageAndTheBusyListWhileBusy)
+{
+    TrayAnimation animation(nullptr);
+    for (const QIcon &icon : TrayAnimation::idleImages() + TrayAnimation::busyImages())
+        EXPECT_FALSE(icon.pixmap(16, 16).isNull());
+    EXPECT_EQ(animation.imageCount(), 7);
+    EXPECT_EQ(animation.imageIndex(), 2);
+    animation.setBusy(true);
+    EXPECT_EQ(animation.imageCount(), 16);
+    for (int i = 0; i < 16; ++i)
+        animation.step();
+    EXPECT_EQ(animation.imageIndex(), 0) << "wraps round";
+    animation.setBusy(false);
+    EXPECT_EQ(animation.imageCount(), 7);
 }
