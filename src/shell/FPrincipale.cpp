@@ -10,6 +10,7 @@
 #include "DMQuotazioni.h"
 #include "Dialogs.h"
 #include "ExportCommands.h"
+#include "FAttesaDoppio.h"
 #include "FInfoProgramma.h"
 #include "FSceltaPortafoglio.h"
 #include "FSettaggi.h"
@@ -394,6 +395,11 @@ void TPrincipale::TCMainChange()
 bool TPrincipale::mainWindowVisible() const
 {
     return isVisible() && !isMinimized();
+}
+
+std::unique_ptr<IProgress> TPrincipale::createProgress()
+{
+    return std::make_unique<TAttesaDoppio>(this);
 }
 
 void TPrincipale::setTrayBusy(bool busy)

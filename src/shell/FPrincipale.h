@@ -40,6 +40,7 @@ public:
     void TCMainChange() override;
     bool mainWindowVisible() const override;
     void setTrayBusy(bool busy) override;
+    std::unique_ptr<IProgress> createProgress() override;
 
     // Reads the portfolio's settings into the window: timer, status text, caption, texts.
     // Runs the settings dialog first when the portfolio has no settings row.

@@ -1,4 +1,5 @@
 #include "DialogScript.h"
+#include "FAttesaDoppio.h"
 #include "FInfoProgramma.h"
 #include "FPrincipale.h"
 #include "FSceltaPortafoglio.h"
@@ -14,6 +15,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -219,4 +222,30 @@ TEST(TrayAnimation, CyclesTheIdleListFromItsThirdImageAndTheBusyListWhileBusy)
     EXPECT_EQ(animation.imageIndex(), 0) << "wraps round";
     animation.setBusy(false);
     EXPECT_EQ(animation.imageCount(), 7);
+}
+
+TEST(TAttesaDoppio, HideButtonMinimisesTheProgramAndTheWindowStaysHidden)
+{
+    TestRoot root;
+    LoadLanguage({});
+    QWidget main;
+    main.show();
+    TAttesaDoppio progress(&main);
+    EXPECT_EQ(progress.windowTitle(), Str(40));
+    EXPECT_TRUE(progress.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(progress.windowFlags() & Qt::WindowCloseButtonHint);
+    IProgress &p = progress;
+    p.setOuterRange(3);
+    p.stepOuter();
+    p.stepOuter();
+    p.setInnerText(QStringLiteral("2024"));
+    EXPECT_EQ(progress.ProgressBar1()->value(), 2);
+    EXPECT_EQ(progress.Label2()->text(), QStringLiteral("2024"));
+    p.show();
+    EXPECT_TRUE(progress.isVisible());
+    progress.Button1Click();
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_TRUE(main.isMinimized());
+    p.show();
+    EXPECT_FALSE(progress.isVisible()) << "does not come back for the rest of the operation";
 }

@@ -1,0 +1,118 @@
+#include "FAttesaDoppio.h"
+
+#include "ULinguaggi.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TAttesaDoppio::TAttesaDoppio(QWidget *mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_mainWindow(mainWindow)
+    , m_label1(new QLabel(this))
+    , m_bar1(new QProgressBar(this))
+    , m_label2(new QLabel(this))
+    , m_bar2(new QProgressBar(this))
+    , m_hide(new QPushButton(Str(227), this))
+{
+    setWindowTitle(Str(40));
+    setModal(false);
+    m_bar1->setFixedWidth(288);
+    m_label2->setFixedWidth(289);
+    for (QProgressBar *bar : {m_bar1, m_bar2}) {
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+    }
+    connect(m_hide, &QPushButton::clicked, this, &TAttesaDoppio::Button1Click);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_hide);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_label1);
+    layout->addWidget(m_bar1);
+    layout->addWidget(m_label2);
+    layout->addWidget(m_bar2);
+    layout->addLayout(buttons);
+    setFixedSize(302 + 2 * layout->contentsMargins().left(), sizeHint().height());
+}
+
+void TAttesaDoppio::setCaption(const QString &text)
+{
+    setWindowTitle(text);
+}
+
+void TAttesaDoppio::setOuterText(const QString &text)
+{
+    m_label1->setText(text);
+    m_label1->repaint();
+}
+
+void TAttesaDoppio::setOuterRange(int maximum)
+{
+    m_bar1->setRange(0, maximum);
+}
+
+void TAttesaDoppio::setOuterPosition(int position)
+{
+    m_bar1->setValue(position);
+}
+
+void TAttesaDoppio::stepOuter()
+{
+    m_bar1->setValue(qMin(m_bar1->value() + 1, m_bar1->maximum()));
+}
+
+void TAttesaDoppio::setInnerText(const QString &text)
+{
+    m_label2->setText(text);
+    m_label2->repaint();
+}
+
+void TAttesaDoppio::setInnerRange(int maximum)
+{
+    m_bar2->setRange(0, maximum);
+}
+
+void TAttesaDoppio::setInnerPosition(int position)
+{
+    m_bar2->setValue(position);
+}
+
+void TAttesaDoppio::stepInner()
+{
+    m_bar2->setValue(qMin(m_bar2->value() + 1, m_bar2->maximum()));
+}
+
+void TAttesaDoppio::show()
+{
+    // once hidden by its button it stays hidden for the rest of the operation
+    if (m_hiddenByUser)
+        return;
+    if (m_mainWindow)
+        move(m_mainWindow->geometry().center() - rect().center());
+    QDialog::show();
+    raise();
+}
+
+void TAttesaDoppio::keepAlive()
+{
+    QCoreApplication::processEvents();
+}
+
+void TAttesaDoppio::Button1Click()
+{
+    QCoreApplication::processEvents();
+    m_hiddenByUser = true;
+    hide();
+    if (m_mainWindow)
+        m_mainWindow->showMinimized();
+}
+
+void TAttesaDoppio::reject()
+{
+}

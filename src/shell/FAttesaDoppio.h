@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Progress.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The two-bar progress window of a long operation: always on top, no close box. Its button
+// hides it and minimises the program; the operation goes on unseen.
+class TAttesaDoppio : public QDialog, public IProgress
+{
+    Q_OBJECT
+public:
+    // mainWindow: the window it centres on and minimises
+    explicit TAttesaDoppio(QWidget *mainWindow);
+
+    void setCaption(const QString &text) override;
+    void setOuterText(const QString &text) override;
+    void setOuterRange(int maximum) override;
+    void setOuterPosition(int position) override;
+    void stepOuter() override;
+    void setInnerText(const QString &text) override;
+    void setInnerRange(int maximum) override;
+    void setInnerPosition(int position) override;
+    void stepInner() override;
+    void show() override;
+    void keepAlive() override;
+
+    void Button1Click();
+    bool hiddenByUser() const { return m_hiddenByUser; }
+    QProgressBar *ProgressBar1() const { return m_bar1; }
+    QProgressBar *ProgressBar2() const { return m_bar2; }
+    QLabel *Label1() const { return m_label1; }
+    QLabel *Label2() const { return m_label2; }
+
+public slots:
+    void reject() override; // Escape does not close it
+
+private:
+    QWidget *m_mainWindow;
+    QLabel *m_label1;
+    QProgressBar *m_bar1;
+    QLabel *m_label2;
+    QProgressBar *m_bar2;
+    QPushButton *m_hide;
+    bool m_hiddenByUser = false;
+};
