@@ -1,0 +1,12 @@
+#pragma once
+
+class IMainWindow;
+class QWidget;
+class TArchivio;
+class TProgetto;
+
+// The stock picker: choose the countries, then tick the stocks the portfolio follows. OK makes
+// the portfolio follow exactly the ticked stocks of the chosen countries and rebuilds the
+// tree; Cancel in either window changes nothing. The download timer waits meanwhile.
+void ApriElencoCompletoExecute(
+    QWidget *parent, IMainWindow &main, TArchivio &archivio, TProgetto &progetto);
