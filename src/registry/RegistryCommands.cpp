@@ -3,6 +3,7 @@
 #include "DMArchivio.h"
 #include "DMProgetto.h"
 #include "Dialogs.h"
+#include "FElencoAzioni.h"
 #include "FScegliAzioni.h"
 #include "FSceltaNazioni.h"
 #include "IMainWindow.h"
@@ -34,4 +35,17 @@ void ApriElencoCompletoExecute(
         return;
     }
     main.FillStockTree();
+}
+
+void AMostraElencoAzioniExecute(
+    QWidget *parent, IMainWindow &main, TArchivio &archivio, TProgetto &)
+{
+    TimerSuspension suspension(main);
+    try {
+        TElencoAzioni list(archivio, parent);
+        RunModal(list);
+        main.FillStockTree();
+    } catch (...) {
+        // nothing here may stop the main window
+    }
 }

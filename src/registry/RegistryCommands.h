@@ -10,3 +10,8 @@ class TProgetto;
 // tree; Cancel in either window changes nothing. The download timer waits meanwhile.
 void ApriElencoCompletoExecute(
     QWidget *parent, IMainWindow &main, TArchivio &archivio, TProgetto &progetto);
+
+// The stock list; the tree is rebuilt afterwards, so changes show at once. The download timer
+// waits meanwhile.
+void AMostraElencoAzioniExecute(
+    QWidget *parent, IMainWindow &main, TArchivio &archivio, TProgetto &progetto);
