@@ -10,6 +10,7 @@
 #include "DMQuotazioni.h"
 #include "Dialogs.h"
 #include "ExportCommands.h"
+#include "RegistryCommands.h"
 #include "FAttesaDoppio.h"
 #include "FInfoProgramma.h"
 #include "FSceltaPortafoglio.h"
@@ -164,14 +165,18 @@ void TPrincipale::createActions()
         AEsportaMetastockExecute(this, *this, m_progetto, m_archivio, m_quotazioni,
                                  [this] { return createProgress(); });
     });
+    connect(action(QStringLiteral("ApriElencoCompleto")), &QAction::triggered, this,
+            [this] { ApriElencoCompletoExecute(this, *this, m_archivio, m_progetto); });
+    connect(action(QStringLiteral("AMostraElencoAzioni")), &QAction::triggered, this,
+            [this] { AMostraElencoAzioniExecute(this, *this, m_archivio, m_progetto); });
     connect(action(QStringLiteral("AEsportaCSV")), &QAction::triggered, this, [this] {
         AEsportaCSVExecute(this, *this, m_progetto, m_archivio, m_quotazioni, m_selectedSymbol);
     });
 
     // commands whose work is not built yet are shown but cannot be run
-    for (const char *name : {"ApriElencoCompleto", "AScaricaPadri", "AScaricaQuotazioni", "AScaricaDati",
+    for (const char *name : {"AScaricaPadri", "AScaricaQuotazioni", "AScaricaDati",
                              "AScaricaReal", "AInviaMail", "AApriGrafico",
-                             "AMostraElencoAzioni", "AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere",
+                             "AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere",
                              "AImponiSplit"})
         action(QString::fromLatin1(name))->setEnabled(false);
 }

@@ -1,0 +1,333 @@
+#include "DMArchivio.h"
+#include "DMProgetto.h"
+#include "DialogScript.h"
+#include "FScegliAzioni.h"
+#include "FSceltaNazioni.h"
+#include "FakeMainWindow.h"
+#include "PickerTree.h"
+#include "RegistryCommands.h"
+#include "SqlUtil.h"
+#include "TestRoot.h"
+#include "ULinguaggi.h"
+
+#include <QRegularExpression>
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A portfolio file and a registry where Spain has two indices, stocks without an index and a
+// stock whose index was deleted.
+struct Picker
+{
+    TestRoot root;
+    TArchivio archivio;
+    TProgetto progetto;
+    FakeMainWindow main;
+    DialogScript script;
+    QList<bool> timerWhileOpen;
+
+    Picker()
+    {
+        root.addPortfolioFile(QStringLiteral("1.por"));
+        progetto.OpenPortfolio(QStringLiteral("1.por"));
+        LoadLanguage({});
+        ImpostazioniRow settings = progetto.EnsureSettingsRow();
+        settings.MaxPerd = 7;
+        settings.MaxGua = 11;
+        settings.TrailingStop = 3;
+        progetto.SaveSettings(settings);
+
+        archivio.BindCountry(QStringLiteral("Spain"));
+        const int ibex
+            = archivio.AppendIndex({ 0, QStringLiteral("IBEX 35"), QStringLiteral("^IBEX"), 0 });
+        archivio.AppendStock(
+            { 0, QStringLiteral("BBVA"), QStringLiteral("BBVA.MC"), 0, ibex, {}, {} });
+        archivio.AppendStock(
+            { 0, QStringLiteral("ACS"), QStringLiteral("ACS.MC"), 0, ibex, {}, {} });
+        archivio.AppendStock(
+            { 0, QStringLiteral("TELEFONICA"), QStringLiteral("TEF.MC"), 0, 1, {}, {} });
+        archivio.AppendStock(
+            { 0, QStringLiteral("ORPHAN"), QStringLiteral("ORP.MC"), 0, 0, {}, {} });
+        archivio.AppendStock(
+            { 0, QStringLiteral("LOST"), QStringLiteral("LOST.MC"), 0, 999, {}, {} });
+    }
+
+    int spainId(const QString &name)
+    {
+        archivio.BindCountry(QStringLiteral("Spain"));
+        for (const StockRow &s : archivio.Azione()) {
+            if (s.NomeAzione == name)
+                return s.id;
+        }
+        return 0;
+    }
+
+    int follow(const QString &country, int id, bool held = false)
+    {
+        PortafoglioRow row;
+        row.Nazione = country;
+        row.id_Azione = id;
+        row.Acquistate = held;
+        row.Quantita = held ? 100 : 0;
+        row.ValutaAcquisto = held ? 4.5 : 0;
+        row.MaxPerd = 1;
+        row.MaxGua = 2;
+        row.Stop = 3;
+        return progetto.AppendPortafoglio(row);
+    }
+
+    // answers the country chooser with the given countries and hands the picker to onPicker
+    void answer(const QStringList &countries, std::function<int(TScegliAzioni &)> onPicker)
+    {
+        script.onModal = [this, countries, onPicker](QDialog &d) {
+            timerWhileOpen << main.timer;
+            if (auto *chooser = qobject_cast<TSceltaNazioni *>(&d)) {
+                for (const QString &c : countries)
+                    chooser->setChecked(c, true);
+                return int(QDialog::Accepted);
+            }
+            if (auto *picker = qobject_cast<TScegliAzioni *>(&d))
+                return onPicker(*picker);
+            return int(QDialog::Rejected);
+        };
+    }
+
+    void run() { ApriElencoCompletoExecute(nullptr, main, archivio, progetto); }
+};
+
+QStandardItem *node(const QStandardItemModel &model, const QString &path)
+{
+    QStandardItem *at = model.invisibleRootItem();
+    for (const QString &part : path.split(QLatin1Char('/'))) {
+        QStandardItem *next = nullptr;
+        for (int r = 0; r < at->rowCount() && !next; ++r) {
+            if (at->child(r)->text() == part)
+                next = at->child(r);
+        }
+        if (!next)
+            return nullptr;
+        at = next;
+    }
+    return at;
+}
+
+void paths(const QStandardItem *item, const QString &prefix, bool tickedOnly, QStringList &out)
+{
+    for (int r = 0; r < item->rowCount(); ++r) {
+        const QStandardItem *child = item->child(r);
+        const QString path
+            = prefix.isEmpty() ? child->text() : prefix + QLatin1Char('/') + child->text();
+        if (!tickedOnly || child->checkState() == Qt::Checked)
+            out << path;
+        paths(child, path, tickedOnly, out);
+    }
+}
+
+QStringList allPaths(const QStandardItemModel &model, bool tickedOnly = false)
+{
+    QStringList out;
+    paths(model.invisibleRootItem(), {}, tickedOnly, out);
+    return out;
+}
+
+QStringList portfolioKeys(const TProgetto &progetto)
+{
+    QStringList keys;
+    for (const PortafoglioRow &row : progetto.Portafoglio())
+        keys << row.Nazione + QLatin1Char('#') + QString::number(row.id_Azione);
+    return keys;
+}
+
+// ticks or unticks a node the way a click on its box does
+void click(const QStandardItemModel &model, const QString &path, bool ticked)
+{
+    QStandardItem *item = node(model, path);
+    ASSERT_TRUE(item) << path.toStdString();
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+} // namespace
+
+TEST(StockPicker, TreeHoldsTheChosenCountriesWithTheFollowedStocksTicked)
+{
+    Picker p;
+    p.follow(QStringLiteral("ITALIA"), 13); // the country as the stock tree writes it
+    p.follow(QStringLiteral("Spain"), p.spainId(QStringLiteral("ORPHAN")));
+    p.follow(QStringLiteral("USA"), 5); // USA is not browsed
+
+    QStandardItemModel model;
+    NullProgress quiet;
+    const QStringList countries
+        = { QStringLiteral("Italia"), QStringLiteral("Austria"), QStringLiteral("Spain") };
+    BuildPickerTree(model, countries, p.archivio, p.progetto.Portafoglio(), quiet);
+
+    const QString noIndex = Str(244);
+    ASSERT_FALSE(noIndex.isEmpty());
+    // a country without stocks gets no node; indices by name, the stocks without one last
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.item(0)->text(), QStringLiteral("Italia"));
+    const QStringList spain = allPaths(model).filter(QRegularExpression(QStringLiteral("^Spain")));
+    EXPECT_EQ(spain,
+        (QStringList { QStringLiteral("Spain"), QStringLiteral("Spain/IBEX 35"),
+            QStringLiteral("Spain/IBEX 35/ACS"), QStringLiteral("Spain/IBEX 35/BBVA"),
+            QStringLiteral("Spain/SPAIN"), QStringLiteral("Spain/SPAIN/TELEFONICA"),
+            QStringLiteral("Spain/") + noIndex,
+            QStringLiteral("Spain/") + noIndex + QStringLiteral("/LOST"),
+            QStringLiteral("Spain/") + noIndex + QStringLiteral("/ORPHAN") }));
+    EXPECT_EQ(allPaths(model, true),
+        (QStringList { QStringLiteral("Italia"), QStringLiteral("Italia/FTSE MIB"),
+            QStringLiteral("Italia/FTSE MIB/ENEL"), QStringLiteral("Spain"),
+            QStringLiteral("Spain/") + noIndex,
+            QStringLiteral("Spain/") + noIndex + QStringLiteral("/ORPHAN") }));
+    EXPECT_EQ(node(model, QStringLiteral("Italia/FTSE MIB/ENEL"))->data(StockIdRole).toInt(), 13);
+    EXPECT_TRUE(node(model, QStringLiteral("Italia"))->data(StockIdRole).isNull());
+
+    // stocks without an index still carry their country
+    EXPECT_EQ(CollectSelection(model),
+        (QList<TSelez> { { QStringLiteral("Italia"), 13 },
+            { QStringLiteral("Spain"), p.spainId(QStringLiteral("ORPHAN")) } }));
+}
+
+TEST(StockPicker, TicksKeepParentsAndChildrenConsistent)
+{
+    struct Click
+    {
+        const char *path;
+        bool ticked;
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<Click> clicks;
+        QStringList ticked;
+    };
+    const Case cases[] = {
+        { "a country ticks everything below it", { { "Spain", true } },
+            { "Spain", "Spain/IBEX 35", "Spain/IBEX 35/ACS", "Spain/IBEX 35/BBVA", "Spain/SPAIN",
+                "Spain/SPAIN/TELEFONICA" } },
+        { "an index ticks its stocks and its country, not its sibling",
+            { { "Spain/IBEX 35", true } },
+            { "Spain", "Spain/IBEX 35", "Spain/IBEX 35/ACS", "Spain/IBEX 35/BBVA" } },
+        { "a stock ticks its index and country only", { { "Spain/SPAIN/TELEFONICA", true } },
+            { "Spain", "Spain/SPAIN", "Spain/SPAIN/TELEFONICA" } },
+        { "an index stays ticked while one of its stocks is",
+            { { "Spain/IBEX 35", true }, { "Spain/IBEX 35/ACS", false } },
+            { "Spain", "Spain/IBEX 35", "Spain/IBEX 35/BBVA" } },
+        { "unticking the last stock unticks index and country",
+            { { "Spain/IBEX 35/ACS", true }, { "Spain/IBEX 35/ACS", false } }, {} },
+        { "the country stays ticked while another index is",
+            { { "Spain", true }, { "Spain/IBEX 35", false } },
+            { "Spain", "Spain/SPAIN", "Spain/SPAIN/TELEFONICA" } },
+        { "unticking a country unticks everything below it",
+            { { "Spain/IBEX 35/BBVA", true }, { "Spain/SPAIN/TELEFONICA", true },
+                { "Spain", false } },
+            {} },
+    };
+    Picker p;
+    // the stocks without an index stay out of the way of these cases
+    RunSql(p.archivio.database(),
+        QStringLiteral("DELETE FROM Spain WHERE id_padre NOT IN (SELECT id FROM SpainPadre)"));
+    for (const Case &c : cases) {
+        NullProgress quiet;
+        TScegliAzioni picker({ QStringLiteral("Spain") }, p.archivio, {}, quiet);
+        for (const Click &k : c.clicks)
+            click(*picker.model(), QString::fromLatin1(k.path), k.ticked);
+        EXPECT_EQ(allPaths(*picker.model(), true), c.ticked) << c.what;
+    }
+}
+
+TEST(StockPicker, OkMakesThePortfolioFollowExactlyTheTickedStocksOfTheChosenCountries)
+{
+    Picker p;
+    const int held = p.follow(QStringLiteral("Italia"), 13, true);
+    const int kept = p.follow(QStringLiteral("Italia"), 14);
+    p.follow(QStringLiteral("USA"), 5);
+    RunSql(p.progetto.database(),
+        QStringLiteral("INSERT INTO Operazioni (DataAcquisto, ValutaAcquisto, Quantita, "
+                       "NomeAzione, NomeNAzione, "
+                       "Id_Azione) VALUES ('2024-01-02', 4.5, 100, 'ENEL', 'Italia', 13)"));
+    const PortafoglioRow keptBefore = *p.progetto.PortafoglioById(kept);
+
+    p.answer({ QStringLiteral("Italia") }, [](TScegliAzioni &picker) {
+        click(*picker.model(), QStringLiteral("Italia/FTSE MIB/ENEL"), false);
+        click(*picker.model(), QStringLiteral("Italia/FTSE MIB/FERRARI"), true);
+        return int(QDialog::Accepted);
+    });
+    p.main.timer = true;
+    p.run();
+
+    EXPECT_EQ(portfolioKeys(p.progetto),
+        (QStringList { QStringLiteral("Italia#14"), QStringLiteral("Italia#15") }))
+        << "the held stock that was unticked and every stock of the other countries are gone";
+    EXPECT_FALSE(p.progetto.PortafoglioById(held));
+    EXPECT_EQ(p.progetto.Operazioni().size(), 1) << "the held stock's operation stays";
+
+    const PortafoglioRow keptAfter = *p.progetto.PortafoglioById(kept);
+    EXPECT_EQ(keptAfter.MaxPerd, keptBefore.MaxPerd);
+    EXPECT_EQ(keptAfter.MaxGua, keptBefore.MaxGua);
+    EXPECT_EQ(keptAfter.Stop, keptBefore.Stop);
+
+    const PortafoglioRow added = p.progetto.Portafoglio().last();
+    EXPECT_FALSE(added.Acquistate);
+    EXPECT_EQ(added.Quantita, 0);
+    EXPECT_EQ(added.MaxPerd, 7);
+    EXPECT_EQ(added.MaxGua, 11);
+    EXPECT_EQ(added.Stop, 3);
+
+    EXPECT_EQ(p.timerWhileOpen, (QList<bool> { false, false }));
+    EXPECT_TRUE(p.main.timer) << "the timer gets its state back";
+    EXPECT_EQ(p.main.treeRebuilds, 1);
+    EXPECT_EQ(p.main.progressLog,
+        (QStringList { QStringLiteral(""), QStringLiteral("show"), QStringLiteral("Italia") }));
+}
+
+TEST(StockPicker, CancelInEitherWindowChangesNothing)
+{
+    for (const bool atChooser : { true, false }) {
+        Picker p;
+        p.follow(QStringLiteral("Italia"), 13, true);
+        p.follow(QStringLiteral("USA"), 5);
+        p.main.timer = false;
+        p.answer({ QStringLiteral("Italia") }, [](TScegliAzioni &picker) {
+            click(*picker.model(), QStringLiteral("Italia"), false);
+            return int(QDialog::Rejected);
+        });
+        if (atChooser)
+            p.script.onModal = [](QDialog &) { return int(QDialog::Rejected); };
+        p.run();
+        EXPECT_EQ(portfolioKeys(p.progetto),
+            (QStringList { QStringLiteral("Italia#13"), QStringLiteral("USA#5") }))
+            << atChooser;
+        EXPECT_EQ(p.main.treeRebuilds, 0);
+        EXPECT_FALSE(p.main.timer);
+        EXPECT_TRUE(p.script.messages.isEmpty());
+    }
+}
+
+TEST(StockPicker, DoubleClickShowsTheIdOfAStockOnly)
+{
+    Picker p;
+    DialogScript &script = p.script;
+    NullProgress quiet;
+    TScegliAzioni picker({ QStringLiteral("Italia") }, p.archivio, {}, quiet);
+    picker.ETVAzioniDblClick(node(*picker.model(), QStringLiteral("Italia/FTSE MIB/ENI"))->index());
+    picker.ETVAzioniDblClick(node(*picker.model(), QStringLiteral("Italia/FTSE MIB"))->index());
+    picker.ETVAzioniDblClick(node(*picker.model(), QStringLiteral("Italia"))->index());
+    EXPECT_EQ(script.messages, QStringList { QStringLiteral("14") });
+}
+
+TEST(StockPicker, UnreadableCountryIsReportedAndChangesNothing)
+{
+    Picker p;
+    p.follow(QStringLiteral("Italia"), 13);
+    RunSql(p.archivio.database(), QStringLiteral("DROP TABLE SpainPadre"));
+    p.answer({ QStringLiteral("Italia"), QStringLiteral("Spain") },
+        [](TScegliAzioni &) { return int(QDialog::Accepted); });
+    p.run();
+    EXPECT_EQ(p.script.messages.size(), 1);
+    EXPECT_EQ(portfolioKeys(p.progetto), QStringList { QStringLiteral("Italia#13") });
+    EXPECT_EQ(p.main.treeRebuilds, 0);
+    EXPECT_TRUE(p.main.timer);
+}
