@@ -252,8 +252,61 @@ void TPrincipale::createTray()
         m_tray->setToolTip(QStringLiteral("Tavrel"));
     }
     m_trayAnimation = new TrayAnimation(m_tray, this);
+    if (!m_tray)
+        return;
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+            CoolTrayIcon1DblClick();
+    });
+    connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
+        CoolTrayIcon1BalloonHintTimeout();
+        if (m_balloonClick)
+            m_balloonClick();
+    });
+}
+
+void TPrincipale::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // without a tray on the desktop, minimising stays an ordinary minimise
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray)
+        QTimer::singleShot(0, this, &TPrincipale::CoolTrayIcon1MinimizeToTray);
+}
+
+void TPrincipale::CoolTrayIcon1MinimizeToTray()
+{
+    if (!m_tray || !isMinimized())
+        return;
+    hide();
+    m_inTray = true;
+    m_tray->show();
+}
+
+void TPrincipale::CoolTrayIcon1DblClick()
+{
+    showNormal();
+    raise();
+    activateWindow();
     if (m_tray)
-        m_tray->show();
+        m_tray->hide();
+    m_inTray = false;
+}
+
+void TPrincipale::CoolTrayIcon1BalloonHintTimeout()
+{
+    // the icon was shown only for the balloon unless the window sits in the tray
+    if (m_tray)
+        m_tray->setVisible(m_inTray);
+}
+
+void TPrincipale::showBalloon(const QString &title, const QString &text, std::function<void()> onClick)
+{
+    m_balloonClick = std::move(onClick);
+    if (!m_tray)
+        return;
+    m_tray->show();
+    m_tray->showMessage(title, text, QSystemTrayIcon::Warning, 20000);
+    QTimer::singleShot(20000, this, &TPrincipale::CoolTrayIcon1BalloonHintTimeout);
 }
 
 void TPrincipale::applyTexts()
@@ -399,7 +452,7 @@ void TPrincipale::TCMainChange()
 
 bool TPrincipale::mainWindowVisible() const
 {
-    return isVisible() && !isMinimized();
+    return isVisible() && !isMinimized() && !m_inTray;
 }
 
 std::unique_ptr<IProgress> TPrincipale::createProgress()

@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -54,6 +56,14 @@ public:
     // selecting a node: binds its country, opens the stock's quote file, reloads the view
     void TLAzioniChange();
 
+    // the tray icon: holds the window while it is minimised and shows the download balloons
+    bool inTray() const { return m_inTray; }
+    void CoolTrayIcon1MinimizeToTray();
+    void CoolTrayIcon1DblClick();
+    void CoolTrayIcon1BalloonHintTimeout();
+    // a balloon of 20 seconds; onClick runs when the user clicks it
+    void showBalloon(const QString &title, const QString &text, std::function<void()> onClick);
+
     QAction *action(const QString &name) const;
     TLAzioni *tree() const { return m_tree; }
     TQuoteView *quoteView() const { return m_view; }
@@ -62,6 +72,9 @@ public:
     QString statusText() const;
     int openPortfolioId() const { return m_impId; }
     bool forceHistoryRefresh() const { return m_forceHistoryRefresh; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void createActions();
@@ -91,6 +104,8 @@ private:
 
     QSystemTrayIcon *m_tray = nullptr;
     TrayAnimation *m_trayAnimation = nullptr;
+    bool m_inTray = false;
+    std::function<void()> m_balloonClick;
     TLAzioni *m_tree = nullptr;
     TQuoteView *m_view = nullptr;
 
