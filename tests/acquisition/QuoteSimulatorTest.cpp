@@ -144,6 +144,15 @@ TEST(QuoteResponder, HistoryIsAHeaderThenTheHalfYearNewestFirstUpToToday)
             .size(),
         1u);
 
+    // a period yet to come has no answer
+    const Date jul1 { std::chrono::year(2024), std::chrono::July, std::chrono::day(1) };
+    EXPECT_EQ(
+        responder
+            .history("NEW.MI", jul1,
+                Date(std::chrono::year(2024), std::chrono::December, std::chrono::day(31)), false)
+            .status,
+        404);
+
     // a damaged answer keeps its newest line whole and damages every other line
     const auto damaged = lines(responder.history("NEW.MI", jan1, jun30, true).body);
     EXPECT_EQ(damaged[1], current[1]);

@@ -276,6 +276,9 @@ QuotedResponse QuoteResponder::history(
     const std::string &symbol, Date from, Date to, bool malformed) const
 {
     QuotedResponse r;
+    // the service has no answer at all for a period yet to come
+    if (std::chrono::sys_days(from) > std::chrono::sys_days(today()))
+        return { 404, "no data for this period\n" };
     r.body = "Date,Open,High,Low,Close,Volume,Adj Close\n";
     const Date last = std::chrono::sys_days(to) < std::chrono::sys_days(today()) ? to : today();
     std::size_t n = 0;
@@ -435,6 +438,14 @@ int QuoteServer::start()
         throw std::runtime_error("cannot listen on " + m_responder->options().host + ":"
             + std::to_string(m_responder->options().port));
     m_thread = std::thread([this] { m_impl->server.listen_after_bind(); });
+    // a stop before the loop runs would be missed and the loop would never end
+    for (int waited = 0; !m_impl->server.is_running(); ++waited) {
+        if (waited == 5000) {
+            stop();
+            throw std::runtime_error("the server did not start");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return m_port;
 }
 

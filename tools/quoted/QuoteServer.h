@@ -50,7 +50,8 @@ struct QuotedResponse
     std::string body;
 };
 
-// The answers, apart from any server: target is the path and percent-decoded query.
+// The answers, apart from any server. A history period before a symbol's first trading day
+// gives the header alone, one that begins after today an error status.
 class QuoteResponder
 {
 public:
