@@ -1,5 +1,6 @@
 #include "UDownload.h"
 
+#include "CurlSupport.h"
 #include "DownloadErrorLog.h"
 #include "ProgramData.h"
 #include "ULinguaggi.h"
@@ -10,20 +11,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <memory>
 
 namespace {
-
-void initCurl()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
 
 struct Sink
 {
@@ -47,7 +37,8 @@ size_t writeToFile(char *data, size_t size, size_t count, void *user)
 // one blocking GET; true when a whole answer with a success status is in the file
 bool fetch(const QString &address, QFile &file)
 {
-    initCurl();
+    if (!EnsureCurl())
+        return false;
     const DownloadLimits limits = CurrentDownloadLimits();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
     std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(

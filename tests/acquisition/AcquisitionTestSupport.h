@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DownloadContext.h"
 #include "IMainWindow.h"
 #include "Progress.h"
 #include "QuoteServer.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // The simulator on a free loopback port, reading index members from the root's registry, with
 // a fixed today so that years and prices are known.
@@ -36,22 +38,9 @@ private:
 quotegen::Date ToYmd(const QDate &date);
 QDate ToQDate(quotegen::Date date);
 
-// A progress window that remembers what it was told.
-class RecordingProgress : public IProgress
+// What a progress window was told, kept after the window is gone.
+struct ProgressRecord
 {
-public:
-    void setCaption(const QString &text) override { caption = text; }
-    void setOuterText(const QString &text) override { outerTexts << text; }
-    void setOuterRange(int maximum) override { outerMax = maximum; }
-    void setOuterPosition(int position) override { outer = position; }
-    void stepOuter() override { ++outer; }
-    void setInnerText(const QString &text) override { innerTexts << text; }
-    void setInnerRange(int maximum) override { innerMaxima << maximum; }
-    void setInnerPosition(int position) override { inner = position; }
-    void stepInner() override { ++inner; }
-    void show() override { ++shown; }
-    void keepAlive() override { ++keptAlive; }
-
     QString caption;
     QStringList outerTexts;
     QStringList innerTexts;
@@ -61,6 +50,30 @@ public:
     int inner = 0;
     int shown = 0;
     int keptAlive = 0;
+    bool closed = false;
+};
+
+class RecordingProgress : public IProgress
+{
+public:
+    explicit RecordingProgress(ProgressRecord &record)
+        : r(record)
+    { }
+    ~RecordingProgress() override { r.closed = true; }
+    void setCaption(const QString &text) override { r.caption = text; }
+    void setOuterText(const QString &text) override { r.outerTexts << text; }
+    void setOuterRange(int maximum) override { r.outerMax = maximum; }
+    void setOuterPosition(int position) override { r.outer = position; }
+    void stepOuter() override { ++r.outer; }
+    void setInnerText(const QString &text) override { r.innerTexts << text; }
+    void setInnerRange(int maximum) override { r.innerMaxima << maximum; }
+    void setInnerPosition(int position) override { r.inner = position; }
+    void stepInner() override { ++r.inner; }
+    void show() override { ++r.shown; }
+    void keepAlive() override { ++r.keptAlive; }
+
+private:
+    ProgressRecord &r;
 };
 
 // A main window that remembers what it was asked; events in order, as words.
@@ -84,4 +97,23 @@ public:
     bool timerEnabled = false;
     bool visible = true;
     QStringList events;
+};
+
+// Makes recording progress windows, one record per window, in order.
+class ProgressWindows
+{
+public:
+    ProgressFactory factory()
+    {
+        return [this] {
+            m_records.push_back(std::make_unique<ProgressRecord>());
+            return std::make_unique<RecordingProgress>(*m_records.back());
+        };
+    }
+    int count() const { return int(m_records.size()); }
+    const ProgressRecord &at(int i) const { return *m_records.at(size_t(i)); }
+    const ProgressRecord &last() const { return *m_records.back(); }
+
+private:
+    std::vector<std::unique_ptr<ProgressRecord>> m_records;
 };
