@@ -1,5 +1,7 @@
 #include "AcquisitionTestSupport.h"
 
+#include "ULinguaggi.h"
+
 Simulator::Simulator(const TestRoot &root, QuotedOptions options)
 {
     options.port = 0;
@@ -31,4 +33,21 @@ quotegen::Date ToYmd(const QDate &date)
 QDate ToQDate(quotegen::Date date)
 {
     return QDate(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
+}
+
+DownloadContext SimulatedContext(const Simulator &sim, TProgetto &progetto, TArchivio &archivio,
+    TQuotazioni &quotazioni, IMainWindow &window, ProgressFactory newProgress)
+{
+    DownloadContext ctx(progetto, archivio, quotazioni, window, std::move(newProgress));
+    ctx.historyBaseUrl = sim.baseUrl();
+    ctx.quotesBaseUrl = sim.baseUrl();
+    ctx.today = Simulator::today();
+    return ctx;
+}
+
+void OpenTestPortfolio(TestRoot &root, TProgetto &progetto)
+{
+    root.addPortfolioFile(QStringLiteral("2.por"));
+    progetto.OpenPortfolio(QStringLiteral("2.por"));
+    LoadLanguage(QStringLiteral("English"));
 }

@@ -7,8 +7,16 @@
 #include "TestRoot.h"
 
 #include <QDate>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
@@ -34,6 +42,13 @@ public:
 private:
     std::unique_ptr<QuoteServer> m_server;
 };
+
+// A download context pointed at the simulator, today being the simulator's.
+DownloadContext SimulatedContext(const Simulator &sim, TProgetto &progetto, TArchivio &archivio,
+    TQuotazioni &quotazioni, IMainWindow &window, ProgressFactory newProgress);
+
+// An empty portfolio of its own, opened, with the English texts.
+void OpenTestPortfolio(TestRoot &root, TProgetto &progetto);
 
 quotegen::Date ToYmd(const QDate &date);
 QDate ToQDate(quotegen::Date date);
@@ -116,4 +131,67 @@ public:
 
 private:
     std::vector<std::unique_ptr<ProgressRecord>> m_records;
+};
+
+// A real SMTP server (aiosmtpd) on a free loopback port; it keeps what it takes in a folder.
+class SmtpSink
+{
+public:
+    struct Message
+    {
+        QByteArray raw;
+        QString from;
+        QStringList to;
+
+        QByteArray header(const QByteArray &name) const
+        {
+            for (const QByteArray &line : raw.left(raw.indexOf("\r\n\r\n")).split('\n')) {
+                if (line.startsWith(QByteArray(name + ": ")))
+                    return line.mid(name.size() + 2).trimmed();
+            }
+            return {};
+        }
+        QByteArray body() const { return raw.mid(raw.indexOf("\r\n\r\n") + 4); }
+    };
+
+    SmtpSink()
+    {
+        m_process.start(
+            QStringLiteral(TAVREL_PYTHON3), { QStringLiteral(TAVREL_SMTP_SINK), m_dir.path() });
+        if (!m_process.waitForReadyRead(15000))
+            ADD_FAILURE() << "the SMTP server did not start: "
+                          << m_process.readAllStandardError().toStdString();
+        m_port = m_process.readLine().trimmed().toInt();
+    }
+    ~SmtpSink()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    int port() const { return m_port; }
+    QList<Message> messages() const
+    {
+        QList<Message> out;
+        for (int n = 1; QFile::exists(file(n, "eml")); ++n) {
+            const QJsonObject envelope
+                = QJsonDocument::fromJson(ReadFile(file(n, "json"))).object();
+            Message m { ReadFile(file(n, "eml")), envelope.value(QStringLiteral("from")).toString(),
+                {} };
+            for (const QJsonValue &to : envelope.value(QStringLiteral("to")).toArray())
+                m.to << to.toString();
+            out << m;
+        }
+        return out;
+    }
+
+private:
+    QString file(int n, const char *ext) const
+    {
+        return m_dir.filePath(QString::number(n) + QLatin1Char('.') + QLatin1String(ext));
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
 };

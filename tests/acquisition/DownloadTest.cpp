@@ -52,20 +52,14 @@ class Downloads : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root.addPortfolioFile(QStringLiteral("2.por"));
-        progetto.OpenPortfolio(QStringLiteral("2.por"));
-        LoadLanguage(QStringLiteral("English"));
+        OpenTestPortfolio(root, progetto);
         DownloadErrorLog().clear();
         archivio.BindCountry(QStringLiteral("Italia"));
     }
 
     DownloadContext context(const Simulator &sim)
     {
-        DownloadContext ctx(progetto, archivio, quotazioni, window, windows.factory());
-        ctx.historyBaseUrl = sim.baseUrl();
-        ctx.quotesBaseUrl = sim.baseUrl();
-        ctx.today = Simulator::today();
-        return ctx;
+        return SimulatedContext(sim, progetto, archivio, quotazioni, window, windows.factory());
     }
 
     int follow(int stockId, const char *country = "Italia")

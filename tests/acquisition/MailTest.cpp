@@ -1,14 +1,10 @@
+#include "AcquisitionTestSupport.h"
 #include "DMProgetto.h"
 #include "TestRoot.h"
 #include "UInviaMail.h"
 #include "ULinguaggi.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -16,77 +12,12 @@
 
 namespace {
 
-// A real SMTP server (aiosmtpd) on a free loopback port; it keeps what it takes in a folder.
-class SmtpSink
-{
-public:
-    struct Message
-    {
-        QByteArray raw;
-        QString from;
-        QStringList to;
-
-        QByteArray header(const QByteArray &name) const
-        {
-            for (const QByteArray &line : raw.left(raw.indexOf("\r\n\r\n")).split('\n')) {
-                if (line.startsWith(QByteArray(name + ": ")))
-                    return line.mid(name.size() + 2).trimmed();
-            }
-            return {};
-        }
-        QByteArray body() const { return raw.mid(raw.indexOf("\r\n\r\n") + 4); }
-    };
-
-    SmtpSink()
-    {
-        m_process.start(
-            QStringLiteral(TAVREL_PYTHON3), { QStringLiteral(TAVREL_SMTP_SINK), m_dir.path() });
-        if (!m_process.waitForReadyRead(15000))
-            ADD_FAILURE() << "the SMTP server did not start: "
-                          << m_process.readAllStandardError().toStdString();
-        m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~SmtpSink()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    int port() const { return m_port; }
-    QList<Message> messages() const
-    {
-        QList<Message> out;
-        for (int n = 1; QFile::exists(file(n, "eml")); ++n) {
-            const QJsonObject envelope
-                = QJsonDocument::fromJson(ReadFile(file(n, "json"))).object();
-            Message m { ReadFile(file(n, "eml")), envelope.value(QStringLiteral("from")).toString(),
-                {} };
-            for (const QJsonValue &to : envelope.value(QStringLiteral("to")).toArray())
-                m.to << to.toString();
-            out << m;
-        }
-        return out;
-    }
-
-private:
-    QString file(int n, const char *ext) const
-    {
-        return m_dir.filePath(QString::number(n) + QLatin1Char('.') + QLatin1String(ext));
-    }
-
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    int m_port = 0;
-};
-
 class Mail : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        root.addPortfolioFile(QStringLiteral("2.por"));
-        progetto.OpenPortfolio(QStringLiteral("2.por"));
-        LoadLanguage(QStringLiteral("English"));
+        OpenTestPortfolio(root, progetto);
         settings = progetto.EnsureSettingsRow();
         settings.InvioMail = true;
         settings.ServerSMTP = QStringLiteral("127.0.0.1:%1").arg(sink.port());
