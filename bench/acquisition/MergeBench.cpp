@@ -8,7 +8,6 @@
 #include "UMerge.h"
 #include "URecordParser.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -163,12 +162,3 @@ void BM_MergeHistoryIntoFullFile(benchmark::State &state)
 BENCHMARK(BM_MergeHistoryIntoFullFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -88,7 +88,9 @@ std::string comma(double value, int decimals)
 
 std::string signedComma(double value, int decimals)
 {
-    return (value >= 0 ? "+" : "") + comma(value, decimals);
+    std::string text = value >= 0 ? "+" : "";
+    text += comma(value, decimals);
+    return text;
 }
 
 std::string historyLine(const quotegen::Day &d)
