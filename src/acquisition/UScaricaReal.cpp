@@ -13,7 +13,6 @@ namespace {
 void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
     const PortafoglioRow &row, IProgress &progress)
 {
-    ctx.archivio.BindCountry(stock.country);
     progress.setOuterText(stock.stock.NomeAzione);
     progress.setInnerText(stock.stock.NomeAzione);
     OpenStockQuotes(ctx, stock);
