@@ -1,0 +1,28 @@
+#include "DownloadContext.h"
+
+#include "ProgramData.h"
+#include "UServiceAddress.h"
+
+#include <QDir>
+
+DownloadContext::DownloadContext(TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotazioni,
+    IMainWindow &mainWindow, ProgressFactory newProgress)
+    : progetto(progetto)
+    , archivio(archivio)
+    , quotazioni(quotazioni)
+    , mainWindow(mainWindow)
+    , newProgress(std::move(newProgress))
+    , historyBaseUrl(HistoryBaseUrl(ConfigIniPath()))
+    , quotesBaseUrl(QuotesBaseUrl(ConfigIniPath()))
+    , today(QDate::currentDate())
+{ }
+
+void OpenStockQuotes(const DownloadContext &ctx, const StockWithIndexRow &stock)
+{
+    ctx.quotazioni.CloseQuoteFile();
+    QDir().mkpath(QuoteFolder(stock.country));
+    ctx.archivio.BindCountry(stock.country);
+    const int id = stock.stock.id;
+    ctx.quotazioni.OpenQuoteFile(
+        QuoteFilePath(stock.country, id), [&] { ctx.archivio.SetUltimoStorico(id, QDate()); });
+}

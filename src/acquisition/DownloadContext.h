@@ -1,0 +1,56 @@
+#pragma once
+
+#include "DMArchivio.h"
+#include "DMProgetto.h"
+#include "DMQuotazioni.h"
+#include "IMainWindow.h"
+#include "Progress.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// Makes the two-bar progress window of one operation; the operation discards it at its end.
+using ProgressFactory = std::function<std::unique_ptr<IProgress>()>;
+
+// What the quote downloads work on: the data modules, the main window, the service's base
+// addresses and the day they count as today.
+struct DownloadContext
+{
+    // reads the base addresses from Tavrel.ini; today is the current date
+    DownloadContext(TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotazioni,
+        IMainWindow &mainWindow, ProgressFactory newProgress);
+
+    TProgetto &progetto;
+    TArchivio &archivio;
+    TQuotazioni &quotazioni;
+    IMainWindow &mainWindow;
+    ProgressFactory newProgress;
+    QString historyBaseUrl;
+    QString quotesBaseUrl;
+    QDate today;
+};
+
+// The tray icon's busy animation for the life of the object, idle again after, failures too.
+class TrayBusy
+{
+public:
+    explicit TrayBusy(IMainWindow &window)
+        : m_window(window)
+    {
+        m_window.setTrayBusy(true);
+    }
+    ~TrayBusy() { m_window.setTrayBusy(false); }
+    TrayBusy(const TrayBusy &) = delete;
+    TrayBusy &operator=(const TrayBusy &) = delete;
+
+private:
+    IMainWindow &m_window;
+};
+
+// Points the registry at the stock's country and opens the stock's quote file in place of the
+// open one, making its folders and the file itself (from the template, which empties the
+// stock's UltimoStorico) when they are missing.
+void OpenStockQuotes(const DownloadContext &ctx, const StockWithIndexRow &stock);

@@ -1,0 +1,178 @@
+#include "UDownload.h"
+
+#include "CurlSupport.h"
+#include "DownloadErrorLog.h"
+#include "ProgramData.h"
+#include "ULinguaggi.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+struct Sink
+{
+    QFile *file = nullptr;
+    qint64 written = 0;
+    qint64 maxBytes = 0;
+};
+
+size_t writeToFile(char *data, size_t size, size_t count, void *user)
+{
+    auto *sink = static_cast<Sink *>(user);
+    const qint64 bytes = qint64(size * count);
+    if (sink->written + bytes > sink->maxBytes)
+        return 0; // ends the transfer with a write error
+    if (sink->file->write(data, bytes) != bytes)
+        return 0;
+    sink->written += bytes;
+    return size_t(bytes);
+}
+
+// one blocking GET; true when a whole answer with a success status is in the file
+bool fetch(const QString &address, QFile &file)
+{
+    if (!EnsureCurl())
+        return false;
+    const DownloadLimits limits = CurrentDownloadLimits();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(
+        curl_multi_init(), curl_multi_cleanup);
+    if (!easy || !multi)
+        return false;
+    Sink sink { &file, 0, limits.maxBytes };
+    const QByteArray url = address.toUtf8();
+    CURL *h = easy.get();
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits.totalTimeoutMs));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeToFile);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    if (curl_multi_add_handle(multi.get(), h) != CURLM_OK)
+        return false;
+
+    // the request runs in short slices so that windows repaint while it waits; input waits
+    // for the download loop's own pauses
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+            break;
+        if (running > 0) {
+            curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    CURLcode result = CURLE_FAILED_INIT;
+    int pending = 0;
+    while (CURLMsg *msg = curl_multi_info_read(multi.get(), &pending)) {
+        if (msg->msg == CURLMSG_DONE)
+            result = msg->data.result;
+    }
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(multi.get(), h);
+    return result == CURLE_OK && status < 400 && file.flush();
+}
+
+QString encodeSymbol(const QString &symbol)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(symbol));
+}
+
+QString trimBase(QString base)
+{
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
+}
+
+} // namespace
+
+DownloadLimits &CurrentDownloadLimits()
+{
+    static DownloadLimits limits;
+    return limits;
+}
+
+void DownloadToFile(
+    const QString &address, const QString &fileName, bool quiet, const QString &name)
+{
+    bool ok = false;
+    {
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        QFile file(fileName);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            ok = fetch(address, file);
+    }
+    if (ok)
+        return;
+    QFile::remove(fileName);
+    if (!quiet && !name.startsWith(QLatin1Char('^')))
+        DownloadErrorLog() += Str(50) + QLatin1Char(' ') + name + QLatin1Char('\r');
+}
+
+QString ScratchFilePath()
+{
+    return TmpFolder() + QStringLiteral("/down.txt");
+}
+
+bool RemoveScratchFile()
+{
+    const QString path = ScratchFilePath();
+    return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+QStringList ReadResponseLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+QString HistoryAddress(const QString &baseUrl, const QString &symbol, int year, HalfYear half)
+{
+    const QString y = QString::number(year);
+    const QString period = half == HalfYear::First
+        ? QStringLiteral("&a=00&b=01&c=") + y + QStringLiteral("&d=05&e=30&f=") + y
+        : QStringLiteral("&a=06&b=01&c=") + y + QStringLiteral("&d=11&e=31&f=") + y;
+    return trimBase(baseUrl) + QStringLiteral("/table.csv?s=") + encodeSymbol(symbol) + period
+        + QStringLiteral("&g=d&ignore=.csv");
+}
+
+QString QuoteAddress(const QString &baseUrl, const QString &symbol)
+{
+    return trimBase(baseUrl) + QStringLiteral("/d/quotes.csv?s=") + encodeSymbol(symbol)
+        + QStringLiteral("&f=sl1d1t1c1ohgv&e=.csv");
+}
+
+QString IndexMembersAddress(const QString &baseUrl, const QString &indexSymbol)
+{
+    return trimBase(baseUrl) + QStringLiteral("/d/quotes.csv?s=@") + encodeSymbol(indexSymbol)
+        + QStringLiteral("&f=sl1d1t1c1ohgv&e=.csv");
+}

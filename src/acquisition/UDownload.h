@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Limits that keep a dead or misbehaving service from holding the program.
+struct DownloadLimits
+{
+    int connectTimeoutMs = 15000;
+    int totalTimeoutMs = 60000;
+    qint64 maxBytes = 4 * 1024 * 1024;
+};
+
+// The limits every download uses from now on; tests shorten them.
+DownloadLimits &CurrentDownloadLimits();
+
+// Fetches the address into the file with one HTTP GET, replacing the file. On any failure,
+// an HTTP error status included, no file is left and, unless quiet is true or the name
+// begins with "^", string 50, a space, the name and a carriage return go to DownloadErrorLog.
+// Nothing is raised. Window messages other than input keep running while the request waits,
+// so windows repaint.
+void DownloadToFile(
+    const QString &address, const QString &fileName, bool quiet, const QString &name);
+
+// <ProgramFolder>/Tmp/down.txt, shared by every download, one at a time
+QString ScratchFilePath();
+// Deletes the scratch file; true when none is left.
+bool RemoveScratchFile();
+
+// The lines of a response: breaks are LF, CR LF or a lone CR; a final break ends the last
+// line without starting another. Nothing for a missing file.
+QStringList ReadResponseLines(const QString &path);
+
+// The service's addresses. A symbol is percent-encoded outside the unreserved characters.
+enum class HalfYear { First, Second };
+QString HistoryAddress(const QString &baseUrl, const QString &symbol, int year, HalfYear half);
+QString QuoteAddress(const QString &baseUrl, const QString &symbol);
+QString IndexMembersAddress(const QString &baseUrl, const QString &indexSymbol);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "DMArchivio.h"
+#include "DMProgetto.h"
+#include "DMQuotazioni.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Stores the lines of a history download in the open quote file: one row per day, found by
+// its date; rows fixed by hand (Imposto) keep their prices and volume. A line read only in
+// part is skipped whole. One transaction; a database error is raised as StoreError.
+void MergeHistory(
+    TQuotazioni &quotes, int stockId, const QString &country, const QStringList &lines);
+
+// Stores the lines of a current-quote download in the open quote file, overwriting the day's
+// row whatever Imposto says, writes the stock's Variazione into the registry and appends the
+// holding's alert block to DownloadErrorLog. A line that is read only in part or whose date
+// cannot be read is skipped. One transaction for the quotes; StoreError on a database error.
+void MergeQuotes(TQuotazioni &quotes, TArchivio &registry, const StockWithIndexRow &stock,
+    const PortafoglioRow &holding, const QStringList &lines);
+
+// The alert strings (51 to 55, in that order) that a close C raises for a holding.
+// highestSincePurchase gives the highest stored high since the purchase, 0 when there is
+// none; it is asked only for a held row with a purchase price and a trailing stop.
+QList<int> EvaluateAlerts(const PortafoglioRow &holding, double close,
+    const std::function<double()> &highestSincePurchase);
+
+// The day-on-day change in percent, two decimals; 0 against a previous close of 0.
+double Variation(double close, double previousClose);

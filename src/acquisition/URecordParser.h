@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+
+// One trading day of the history endpoint. A parse stops at the first field it cannot read:
+// the numbers after it stay unread.
+struct HistoryRecord
+{
+    QDate date; // null when the date field cannot be read
+    double open = 0;
+    double high = 0;
+    double low = 0;
+    double close = 0;
+    double volume = 0;
+    int numbersRead = 0; // of open, high, low, close, volume, in that order
+
+    bool complete() const { return date.isValid() && numbersRead == 5; }
+};
+
+// One line of the quotes endpoint.
+struct QuoteRecord
+{
+    QString symbol;
+    double price = 0;
+    QTime time;
+    QDate
+        date; // null when the date field cannot be read; the fields after it are read all the same
+    double open = 0;
+    double high = 0;
+    double low = 0;
+    double volume = 0;
+    int numbersRead = 0; // of price, time, open, high, low, volume, in that order
+
+    bool complete() const { return date.isValid() && numbersRead == 6; }
+};
+
+// "2005-06-30" or "2005-6-3"; a null date for anything else, impossible days included.
+QDate ParseServiceDate(const QString &text);
+// date,open,high,low,close,volume,... with "." as decimal separator
+HistoryRecord ParseHistoryLine(const QString &line);
+// symbol;price;[one more field when the symbol begins with
+// "^";]time;date;change;open;high;low;volume with "," as decimal separator and the date in the
+// user's short format or, failing that, as day/month/four-digit year
+QuoteRecord ParseQuoteLine(const QString &line, const QLocale &locale = QLocale::system());
+// Rounded to the digits, an exact half to the even neighbour; a value whose scaled form does
+// not fit 64 bits comes back as it is.
+double RoundDecimals(int digits, double value);

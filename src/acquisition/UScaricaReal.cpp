@@ -1,0 +1,60 @@
+#include "UScaricaReal.h"
+
+#include "DownloadErrorLog.h"
+#include "UDownload.h"
+#include "UInviaMail.h"
+#include "ULinguaggi.h"
+#include "UMerge.h"
+
+#include <QFileInfo>
+
+namespace {
+
+void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
+    const PortafoglioRow &row, IProgress &progress)
+{
+    progress.setOuterText(stock.stock.NomeAzione);
+    progress.setInnerText(stock.stock.NomeAzione);
+    OpenStockQuotes(ctx, stock);
+    progress.keepAlive();
+    RemoveScratchFile();
+    DownloadToFile(QuoteAddress(ctx.quotesBaseUrl, stock.stock.NomeDown), ScratchFilePath(), false,
+        stock.stock.NomeAzione);
+    if (!QFileInfo::exists(ScratchFilePath()))
+        return;
+    MergeQuotes(ctx.quotazioni, ctx.archivio, stock, row, ReadResponseLines(ScratchFilePath()));
+    RemoveScratchFile();
+}
+
+} // namespace
+
+void AScaricaRealExecute(const DownloadContext &ctx)
+{
+    const QList<PortafoglioRow> rows = ctx.progetto.Portafoglio();
+    {
+        TrayBusy busy(ctx.mainWindow);
+        const std::unique_ptr<IProgress> progress = ctx.newProgress();
+        progress->setCaption(Str(24));
+        progress->setOuterRange(int(rows.size()));
+        progress->setInnerRange(int(rows.size()));
+        progress->setOuterPosition(0);
+        progress->setInnerPosition(0);
+        progress->setOuterText(QString());
+        progress->setInnerText(QString());
+        if (ctx.mainWindow.mainWindowVisible())
+            progress->show();
+        progress->keepAlive();
+
+        for (const PortafoglioRow &row : rows) {
+            progress->keepAlive();
+            // a row whose stock or index is gone has nothing to fetch
+            if (const auto stock = ctx.archivio.StockWithIndex(row.Nazione, row.id_Azione))
+                downloadStock(ctx, *stock, row, *progress);
+            progress->stepOuter();
+            progress->stepInner();
+            progress->keepAlive();
+        }
+    }
+    ctx.mainWindow.FillStockTree();
+    AInviaMailExecute(ctx.progetto, DownloadErrorLog());
+}

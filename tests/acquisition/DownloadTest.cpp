@@ -1,0 +1,369 @@
+#include "AcquisitionTestSupport.h"
+#include "DownloadErrorLog.h"
+#include "ProgramData.h"
+#include "SqlUtil.h"
+#include "StoreError.h"
+#include "UDownload.h"
+#include "ULinguaggi.h"
+#include "UMerge.h"
+#include "UScaricaDati.h"
+#include "UScaricaReal.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using quotegen::Date;
+
+constexpr int kEnel = 13, kEni = 14, kFerrari = 15;
+
+Date ymd(int y, unsigned m, unsigned d)
+{
+    return Date { std::chrono::year(y), std::chrono::month(m), std::chrono::day(d) };
+}
+
+QString historyRequest(const char *symbol, int year, bool firstHalf)
+{
+    return QStringLiteral("/table.csv?s=%1&a=%2&b=01&c=%3&d=%4&e=%5&f=%3&g=d&ignore=.csv")
+        .arg(QLatin1String(symbol), firstHalf ? QStringLiteral("00") : QStringLiteral("06"),
+            QString::number(year), firstHalf ? QStringLiteral("05") : QStringLiteral("11"),
+            firstHalf ? QStringLiteral("30") : QStringLiteral("31"));
+}
+
+QString quoteRequest(const char *symbol)
+{
+    return QStringLiteral("/d/quotes.csv?s=%1&f=sl1d1t1c1ohgv&e=.csv").arg(QLatin1String(symbol));
+}
+
+// Italia's ENI from 2021-03-01, ENEL from today only, FERRARI from August 2023
+QuotedOptions italianFirstDays()
+{
+    QuotedOptions o;
+    o.firstDays["ENI.MI"] = ymd(2021, 3, 1);
+    o.firstDays["ENEL.MI"] = Simulator::kToday;
+    o.firstDays["RACE.MI"] = ymd(2023, 8, 1);
+    return o;
+}
+
+class Downloads : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OpenTestPortfolio(root, progetto);
+        DownloadErrorLog().clear();
+        archivio.BindCountry(QStringLiteral("Italia"));
+    }
+
+    DownloadContext context(const Simulator &sim)
+    {
+        return SimulatedContext(sim, progetto, archivio, quotazioni, window, windows.factory());
+    }
+
+    int follow(int stockId, const char *country = "Italia")
+    {
+        PortafoglioRow row;
+        row.id_Azione = stockId;
+        row.Nazione = QLatin1String(country);
+        return progetto.AppendPortafoglio(row);
+    }
+
+    StockRow stock(int id)
+    {
+        archivio.BindCountry(QStringLiteral("Italia"));
+        return *archivio.stock(id);
+    }
+
+    QList<QuoteRow> quotesOf(int id)
+    {
+        quotazioni.OpenQuoteFile(QuoteFilePath(QStringLiteral("Italia"), id));
+        return quotazioni.Valute();
+    }
+
+    TestRoot root;
+    TProgetto progetto;
+    TArchivio archivio;
+    TQuotazioni quotazioni;
+    RecordingMainWindow window;
+    ProgressWindows windows;
+};
+
+} // namespace
+
+TEST_F(Downloads, HistoryGoesBackUntilTheDataStopsAndOnlyOnceADay)
+{
+    Simulator sim(root, italianFirstDays());
+    follow(kEni);
+    AScaricaDatiExecute(context(sim));
+
+    // the second half of this year does not exist yet and fails; the first half of 2020 is
+    // the header alone and ends the years
+    QStringList expected;
+    for (int year = 2024; year >= 2021; --year)
+        expected << historyRequest("ENI.MI", year, true) << historyRequest("ENI.MI", year, false);
+    expected << historyRequest("ENI.MI", 2020, true);
+    EXPECT_EQ(sim.requests(), expected);
+
+    const auto series = sim.series("ENI.MI");
+    const auto days = series.days(ymd(2021, 3, 1), Simulator::kToday);
+    const auto rows = quotesOf(kEni);
+    ASSERT_EQ(rows.size(), qsizetype(days.size()));
+    EXPECT_EQ(rows.first().Data, QDate(2021, 3, 1));
+    EXPECT_EQ(rows.last().Data, Simulator::today());
+    EXPECT_EQ(rows.last().Chiusura, days.front().close);
+    EXPECT_EQ(rows.last().Massimo, days.front().high);
+    EXPECT_EQ(rows.last().Volume, double(days.front().volume));
+    EXPECT_EQ(stock(kEni).UltimoStorico, Simulator::today());
+    EXPECT_FALSE(QFile::exists(ScratchFilePath()));
+
+    const ProgressRecord &p = windows.last();
+    EXPECT_EQ(p.caption, Str(41));
+    EXPECT_EQ(p.shown, 1);
+    EXPECT_EQ(p.outerMax, 1);
+    EXPECT_EQ(p.innerMaxima, QList<int> { 2024 - 1950 });
+    EXPECT_TRUE(p.outerTexts.contains(QStringLiteral("ENI")));
+    EXPECT_TRUE(p.innerTexts.contains(Str(42) + QStringLiteral(" 2021")));
+    EXPECT_EQ(p.innerTexts.last(), Str(43));
+    EXPECT_TRUE(p.closed);
+    EXPECT_EQ(window.events, (QStringList { QStringLiteral("busy"), QStringLiteral("idle") }));
+
+    // the same day again: nothing is asked and the quote file is not even opened
+    sim.clearRequests();
+    quotazioni.CloseQuoteFile();
+    QFile::remove(QuoteFilePath(QStringLiteral("Italia"), kEni));
+    AScaricaDatiExecute(context(sim));
+    EXPECT_TRUE(sim.requests().isEmpty());
+    EXPECT_FALSE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), kEni)));
+    // a date after today counts the same
+    archivio.SetUltimoStorico(kEni, Simulator::today().addDays(3));
+    AScaricaDatiExecute(context(sim));
+    EXPECT_TRUE(sim.requests().isEmpty());
+    // unless the refresh is forced
+    AScaricaDatiExecute(context(sim), true);
+    EXPECT_FALSE(sim.requests().isEmpty());
+}
+
+TEST_F(Downloads, HistoryStartsFromTheYearOfTheLastDownload)
+{
+    Simulator sim(root, italianFirstDays());
+    follow(kEni);
+    archivio.SetUltimoStorico(kEni, QDate(2022, 6, 1));
+    AScaricaDatiExecute(context(sim));
+    EXPECT_EQ(sim.requests(),
+        (QStringList { historyRequest("ENI.MI", 2024, true), historyRequest("ENI.MI", 2024, false),
+            historyRequest("ENI.MI", 2023, true), historyRequest("ENI.MI", 2023, false),
+            historyRequest("ENI.MI", 2022, true), historyRequest("ENI.MI", 2022, false) }));
+    EXPECT_EQ(windows.last().innerMaxima, QList<int> { 2 });
+    // the quote file was missing, so its stock starts afresh; the download stamps it again
+    EXPECT_EQ(stock(kEni).UltimoStorico, Simulator::today());
+    EXPECT_EQ(quotesOf(kEni).first().Data, QDate(2022, 1, 3));
+}
+
+TEST_F(Downloads, AFailedHalfYearStopsOrNotByTheResponseBeforeIt)
+{
+    const Date noEarlier {};
+    const struct
+    {
+        const char *what;
+        const char *fail;
+        int requests;
+        Date earliest;
+        bool gap; // nothing from July to December 2023
+        bool stamped;
+    } cases[] = {
+        // the first half of 2023 meets the response for 2024, of a later year: stop
+        { "first half", "s=ENI.MI&a=00&b=01&c=2023&", 3, ymd(2024, 1, 1), false, true },
+        // the second half of 2023 meets the first half of 2023: go on
+        { "second half", "s=ENI.MI&a=06&b=01&c=2023&", 9, ymd(2021, 3, 1), true, true },
+        // the very first request fails: nothing at all
+        { "every request", "s=ENI.MI&", 1, noEarlier, false, false },
+    };
+    follow(kEni);
+    for (const auto &c : cases) {
+        QuotedOptions options = italianFirstDays();
+        options.fail = { c.fail };
+        Simulator sim(root, options);
+        archivio.SetUltimoStorico(kEni, QDate());
+        quotazioni.CloseQuoteFile();
+        QFile::remove(QuoteFilePath(QStringLiteral("Italia"), kEni));
+
+        AScaricaDatiExecute(context(sim));
+        EXPECT_EQ(sim.requests().size(), c.requests) << c.what;
+        const auto series = sim.series("ENI.MI");
+        size_t expected = c.earliest.ok() ? series.days(c.earliest, Simulator::kToday).size() : 0;
+        if (c.gap)
+            expected -= series.days(ymd(2023, 7, 1), ymd(2023, 12, 31)).size();
+        const auto rows = quotesOf(kEni);
+        EXPECT_EQ(rows.size(), qsizetype(expected)) << c.what;
+        EXPECT_EQ(stock(kEni).UltimoStorico.isValid(), c.stamped) << c.what;
+        // history requests are quiet
+        EXPECT_TRUE(DownloadErrorLog().isEmpty()) << c.what;
+    }
+}
+
+TEST_F(Downloads, HistorySkipsOrStoresInPartWhatItCannotTakeWhole)
+{
+    QuotedOptions options = italianFirstDays();
+    options.malformed = { "s=ENI.MI&a=00&b=01&c=2024&" };
+    Simulator sim(root, options);
+    archivio.BindCountry(QStringLiteral("Italia"));
+    StockRow ferrari = stock(kFerrari);
+    ferrari.TipoDown = 1;
+    archivio.UpdateStock(ferrari);
+    follow(kEnel);
+    follow(kFerrari);
+    follow(9999); // a stock that is gone
+    follow(kEni);
+    // a row fixed by hand inside the period
+    {
+        TQuotazioni prepared;
+        QDir().mkpath(QuoteFolder(QStringLiteral("Italia")));
+        prepared.OpenQuoteFile(QuoteFilePath(QStringLiteral("Italia"), kEni));
+        RunSql(prepared.database(),
+            QStringLiteral(
+                "INSERT INTO Valute (Data, Chiusura, Imposto) VALUES ('2024-03-13', 1.5, 1)"));
+    }
+    archivio.SetUltimoStorico(kEni, QDate(2024, 1, 2));
+    window.visible = false;
+
+    AScaricaDatiExecute(context(sim));
+
+    // a single line is stored, but the stock is tried again next time
+    EXPECT_EQ(quotesOf(kEnel).size(), 1);
+    EXPECT_FALSE(stock(kEnel).UltimoStorico.isValid());
+    // a stock of another download kind gets its quote file and no request
+    EXPECT_TRUE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), kFerrari)));
+    EXPECT_TRUE(std::none_of(sim.requests().begin(), sim.requests().end(),
+        [](const QString &r) { return r.contains(QStringLiteral("RACE.MI")); }));
+    EXPECT_FALSE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), 9999)));
+
+    // damaged lines are skipped whole; the hand-fixed day, on a whole line, keeps its price
+    const auto days = sim.series("ENI.MI").days(ymd(2024, 1, 1), Simulator::kToday);
+    const auto rows = quotesOf(kEni);
+    EXPECT_LT(rows.size(), qsizetype(days.size()));
+    EXPECT_GT(rows.size(), qsizetype(days.size()) / 2);
+    for (const QuoteRow &r : rows) {
+        const auto day = sim.series("ENI.MI").day(ToYmd(r.Data));
+        ASSERT_TRUE(day) << r.Data.toString().toStdString();
+        if (r.Data == QDate(2024, 3, 13)) {
+            EXPECT_EQ(r.Chiusura, 1.5);
+            EXPECT_EQ(r.id_azione, kEni);
+        } else {
+            EXPECT_EQ(r.Chiusura, day->close) << r.Data.toString().toStdString();
+            EXPECT_EQ(r.Minimo, day->low) << r.Data.toString().toStdString();
+        }
+    }
+    EXPECT_EQ(stock(kEni).UltimoStorico, Simulator::today());
+
+    // nobody watches: no window shown, but the tray still turns
+    EXPECT_EQ(windows.last().shown, 0);
+    EXPECT_EQ(windows.last().outerMax, 4);
+    EXPECT_EQ(window.events, (QStringList { QStringLiteral("busy"), QStringLiteral("idle") }));
+}
+
+TEST_F(Downloads, AnEmptyPortfolioOpensAndClosesTheWindowsAndAsksNothing)
+{
+    Simulator sim(root);
+    AScaricaDatiExecute(context(sim));
+    AScaricaRealExecute(context(sim));
+    EXPECT_TRUE(sim.requests().isEmpty());
+    ASSERT_EQ(windows.count(), 2);
+    EXPECT_TRUE(windows.at(0).closed && windows.at(1).closed);
+    EXPECT_EQ(windows.at(1).shown, 1);
+    EXPECT_EQ(window.events,
+        (QStringList { QStringLiteral("busy"), QStringLiteral("idle"), QStringLiteral("busy"),
+            QStringLiteral("idle"), QStringLiteral("tree") }));
+}
+
+TEST_F(Downloads, CurrentQuotesAskForEveryRowEveryTimeThenRebuildTheTree)
+{
+    Simulator sim(root, italianFirstDays());
+    archivio.BindCountry(QStringLiteral("Italia"));
+    StockRow ferrari = stock(kFerrari);
+    ferrari.TipoDown = 1;
+    archivio.UpdateStock(ferrari);
+    archivio.SetUltimoStorico(kEni, Simulator::today());
+    follow(kEni);
+    follow(kFerrari);
+    follow(kEnel);
+    // yesterday's close is already stored for FERRARI
+    const auto yesterday = sim.series("RACE.MI").day(ymd(2024, 3, 14));
+    {
+        TQuotazioni prepared;
+        QDir().mkpath(QuoteFolder(QStringLiteral("Italia")));
+        prepared.OpenQuoteFile(QuoteFilePath(QStringLiteral("Italia"), kFerrari));
+        RunSql(prepared.database(),
+            QStringLiteral("INSERT INTO Valute (Data, Chiusura) VALUES ('2024-03-14', ?)"),
+            { yesterday->close });
+    }
+
+    AScaricaRealExecute(context(sim));
+
+    EXPECT_EQ(sim.requests(),
+        (QStringList { quoteRequest("ENI.MI"), quoteRequest("RACE.MI"), quoteRequest("ENEL.MI") }));
+    const auto today = sim.series("RACE.MI").day(Simulator::kToday);
+    const auto rows = quotesOf(kFerrari);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.last().Data, Simulator::today());
+    EXPECT_EQ(rows.last().Ora, QTime(17, 35));
+    EXPECT_EQ(rows.last().Chiusura, today->close);
+    EXPECT_EQ(rows.last().Apertura, today->open);
+    EXPECT_EQ(rows.last().Volume, double(today->volume));
+    EXPECT_EQ(stock(kFerrari).Variazione, Variation(today->close, yesterday->close));
+    EXPECT_EQ(stock(kEnel).Variazione, 0.0);
+    // a quote file made by this download starts its stock's history afresh
+    EXPECT_FALSE(stock(kEni).UltimoStorico.isValid());
+
+    const ProgressRecord &p = windows.last();
+    EXPECT_EQ(p.caption, Str(24));
+    EXPECT_EQ(p.outerMax, 3);
+    EXPECT_EQ(p.innerMaxima, QList<int> { 3 });
+    EXPECT_EQ(p.outerTexts.mid(1),
+        (QStringList { QStringLiteral("ENI"), QStringLiteral("FERRARI"), QStringLiteral("ENEL") }));
+    EXPECT_EQ(window.events,
+        (QStringList { QStringLiteral("busy"), QStringLiteral("idle"), QStringLiteral("tree") }));
+    EXPECT_TRUE(DownloadErrorLog().isEmpty());
+}
+
+TEST_F(Downloads, CurrentQuoteFailuresAndAlertsMakeTheReport)
+{
+    QuotedOptions options;
+    options.fail = { "s=ALFA.MI&", "s=^FTSEMIB&" };
+    Simulator sim(root, options);
+    archivio.BindCountry(QStringLiteral("Italia"));
+    const int alfa = archivio.AppendStock(
+        { 0, QStringLiteral("Alfa"), QStringLiteral("ALFA.MI"), 0, 1, {}, {} });
+    const int index = archivio.AppendStock(
+        { 0, QStringLiteral("^FTSEMIB"), QStringLiteral("^FTSEMIB"), 0, 1, {}, {} });
+    follow(alfa);
+    follow(index);
+    const double close = sim.series("ENI.MI").day(Simulator::kToday)->close;
+    PortafoglioRow held;
+    held.id_Azione = kEni;
+    held.Nazione = QStringLiteral("ITALIA");
+    held.Acquistate = true;
+    held.ValutaAcquisto = close * 2;
+    held.MaxPerd = 10;
+    held.Minimo = close + 1;
+    progetto.AppendPortafoglio(held);
+
+    AScaricaRealExecute(context(sim));
+
+    EXPECT_EQ(DownloadErrorLog(),
+        Str(50) + QStringLiteral(" Alfa\r") + QStringLiteral("\rENI - Italia - FTSE MIB\r")
+            + Str(51) + QLatin1Char('\r') + Str(55) + QLatin1Char('\r'));
+    EXPECT_EQ(quotesOf(kEni).size(), 1);
+    EXPECT_TRUE(quotesOf(alfa).isEmpty());
+}
+
+TEST_F(Downloads, ADatabaseErrorEndsTheCurrentQuoteDownloadBeforeTheTree)
+{
+    Simulator sim(root);
+    follow(kEni);
+    WriteFile(QuoteFilePath(QStringLiteral("Italia"), kEni), "not a database");
+    EXPECT_THROW(AScaricaRealExecute(context(sim)), StoreError);
+    EXPECT_EQ(window.events, (QStringList { QStringLiteral("busy"), QStringLiteral("idle") }));
+    EXPECT_TRUE(windows.last().closed);
+}

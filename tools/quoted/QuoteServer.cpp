@@ -1,0 +1,487 @@
+#include "QuoteServer.h"
+
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <condition_variable>
+#include <ctime>
+#include <stdexcept>
+
+namespace {
+
+using quotegen::Date;
+
+std::string upper(std::string text)
+{
+    for (char &c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return text;
+}
+
+std::optional<int> toInt(const std::string &text)
+{
+    int value = 0;
+    const auto *end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Date> parseIsoDate(const std::string &text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const auto y = toInt(text.substr(0, 4));
+    const auto m = toInt(text.substr(5, 2));
+    const auto d = toInt(text.substr(8, 2));
+    if (!y || !m || !d)
+        return std::nullopt;
+    const Date date { std::chrono::year(*y), std::chrono::month(unsigned(*m)),
+        std::chrono::day(unsigned(*d)) };
+    if (!date.ok())
+        return std::nullopt;
+    return date;
+}
+
+std::string percentDecode(const std::string &text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto hex = [](char c) -> int {
+            if (c >= '0' && c <= '9')
+                return c - '0';
+            if (c >= 'A' && c <= 'F')
+                return c - 'A' + 10;
+            if (c >= 'a' && c <= 'f')
+                return c - 'a' + 10;
+            return -1;
+        };
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0
+            && hex(text[i + 2]) >= 0) {
+            out += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool matchesAny(const std::vector<std::string> &patterns, const std::string &target)
+{
+    return std::any_of(patterns.begin(), patterns.end(),
+        [&](const std::string &p) { return target.find(p) != std::string::npos; });
+}
+
+// numbers of the Italian-language site: decimal comma
+std::string comma(double value, int decimals)
+{
+    std::string text = quotegen::FixedNumber(value, decimals);
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+std::string signedComma(double value, int decimals)
+{
+    std::string text = value >= 0 ? "+" : "";
+    text += comma(value, decimals);
+    return text;
+}
+
+std::string historyLine(const quotegen::Day &d)
+{
+    using quotegen::FixedNumber;
+    return quotegen::IsoDate(d.date) + ',' + FixedNumber(d.open, 3) + ',' + FixedNumber(d.high, 3)
+        + ',' + FixedNumber(d.low, 3) + ',' + FixedNumber(d.close, 3) + ','
+        + std::to_string(d.volume) + ',' + FixedNumber(d.close, 3) + '\n';
+}
+
+// where the nth comma of a line stands, counted from 1
+std::size_t nthComma(const std::string &line, int n)
+{
+    std::size_t at = line.find(',');
+    for (int i = 1; i < n && at != std::string::npos; ++i)
+        at = line.find(',', at + 1);
+    return at;
+}
+
+// one of the ways a line comes back damaged, in turn
+std::string damage(const std::string &line, std::size_t which)
+{
+    switch (which % 4) {
+    case 0: // cut after the low
+        return line.substr(0, nthComma(line, 4)) + '\n';
+    case 1: { // a placeholder for the close
+        const std::size_t from = nthComma(line, 4) + 1;
+        return line.substr(0, from) + "N/A" + line.substr(nthComma(line, 5));
+    }
+    case 2: // a date written the other way
+        return "30-Jun-05" + line.substr(line.find(','));
+    default:
+        return "\n";
+    }
+}
+
+} // namespace
+
+QuotedOptions ParseQuotedOptions(const std::vector<std::string> &args)
+{
+    QuotedOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        const auto value = [&]() -> const std::string & {
+            if (i + 1 >= args.size())
+                throw std::invalid_argument(arg + " needs a value");
+            return args[++i];
+        };
+        const auto number = [&](int low, int high) {
+            const std::string &text = value();
+            const auto n = toInt(text);
+            if (!n || *n < low || *n > high)
+                throw std::invalid_argument(arg + ": not a number from " + std::to_string(low)
+                    + " to " + std::to_string(high) + ": " + text);
+            return *n;
+        };
+        if (arg == "--port") {
+            o.port = number(0, 65535);
+        } else if (arg == "--root") {
+            o.registry = value() + "/Archivio/Archivio.tvr";
+        } else if (arg == "--registry") {
+            o.registry = value();
+        } else if (arg == "--fail") {
+            o.fail.push_back(value());
+        } else if (arg == "--fail-status") {
+            o.failStatus = number(400, 599);
+        } else if (arg == "--slow") {
+            o.slow.push_back(value());
+        } else if (arg == "--delay") {
+            o.delayMs = number(0, 3600000);
+        } else if (arg == "--hang") {
+            o.hang.push_back(value());
+        } else if (arg == "--malformed") {
+            o.malformed.push_back(value());
+        } else if (arg == "--huge") {
+            o.huge.push_back(value());
+        } else if (arg == "--today") {
+            const std::string &text = value();
+            o.today = parseIsoDate(text);
+            if (!o.today)
+                throw std::invalid_argument("--today: not a date YYYY-MM-DD: " + text);
+        } else if (arg == "--first-day") {
+            const std::string &text = value();
+            const auto eq = text.rfind('=');
+            const auto date
+                = eq == std::string::npos ? std::nullopt : parseIsoDate(text.substr(eq + 1));
+            if (!date || eq == 0)
+                throw std::invalid_argument("--first-day: expected SYMBOL=YYYY-MM-DD: " + text);
+            o.firstDays[upper(text.substr(0, eq))] = *date;
+        } else {
+            throw std::invalid_argument("unknown option " + arg);
+        }
+    }
+    return o;
+}
+
+std::string QuotedUsage()
+{
+    return "usage: tavrel-quoted [options]\n"
+           "  --port N              loopback port (default "
+        + std::to_string(kQuotedDefaultPort)
+        + ", 0 for any free one)\n"
+          "  --root DIR            read index members from DIR/Archivio/Archivio.tvr\n"
+          "  --registry FILE       read index members from FILE\n"
+          "  --today YYYY-MM-DD    the last day with prices (default: today)\n"
+          "  --first-day SYM=DATE  the first trading day of a symbol\n"
+          "  --fail TEXT           requests whose path and query hold TEXT fail\n"
+          "  --fail-status CODE    the HTTP status of those failures (default 404)\n"
+          "  --slow TEXT           requests holding TEXT are answered after --delay ms (2000)\n"
+          "  --hang TEXT           requests holding TEXT are never answered\n"
+          "  --malformed TEXT      answers to requests holding TEXT carry damaged lines\n"
+          "  --huge TEXT           answers to requests holding TEXT are several megabytes\n"
+          "The first line on standard output is the address served.\n";
+}
+
+std::map<std::string, std::vector<std::string>> ReadIndexMembers(const std::string &registryPath)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(registryPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw std::runtime_error(registryPath + ": " + message);
+    }
+    std::map<std::string, std::vector<std::string>> members;
+    std::string failure;
+    const auto rows = [&](const std::string &sql, auto &&onRow) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            failure = sqlite3_errmsg(db);
+            return;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            onRow(stmt);
+        sqlite3_finalize(stmt);
+    };
+    const auto text = [](sqlite3_stmt *stmt, int column) {
+        const auto *p = sqlite3_column_text(stmt, column);
+        return p ? std::string(reinterpret_cast<const char *>(p)) : std::string();
+    };
+    std::vector<std::string> countries;
+    rows("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE '%Padre'",
+        [&](sqlite3_stmt *s) { countries.push_back(text(s, 0).substr(0, text(s, 0).size() - 5)); });
+    for (const std::string &country : countries) {
+        // the names come from the file's own catalogue; quoted all the same
+        const std::string stocks = "\"" + country + "\"";
+        const std::string indices = "\"" + country + "Padre\"";
+        rows("SELECT i.NomeDown, s.NomeDown FROM " + indices + " i JOIN " + stocks
+                + " s ON s.id_padre = i.id WHERE trim(coalesce(i.NomeDown, '')) <> '' ORDER BY "
+                  "s.id",
+            [&](sqlite3_stmt *s) { members[upper(text(s, 0))].push_back(text(s, 1)); });
+    }
+    sqlite3_close(db);
+    if (!failure.empty())
+        throw std::runtime_error(registryPath + ": " + failure);
+    return members;
+}
+
+QuoteResponder::QuoteResponder(QuotedOptions options)
+    : m_options(std::move(options))
+{
+    if (!m_options.registry.empty())
+        m_members = ReadIndexMembers(m_options.registry);
+}
+
+quotegen::PriceSeries QuoteResponder::series(const std::string &symbol) const
+{
+    const auto first = m_options.firstDays.find(upper(symbol));
+    if (first != m_options.firstDays.end())
+        return quotegen::PriceSeries(symbol, first->second);
+    return quotegen::PriceSeries(symbol);
+}
+
+Date QuoteResponder::today() const
+{
+    if (m_options.today)
+        return *m_options.today;
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return Date { std::chrono::year(local.tm_year + 1900),
+        std::chrono::month(unsigned(local.tm_mon + 1)), std::chrono::day(unsigned(local.tm_mday)) };
+}
+
+QuotedResponse QuoteResponder::history(
+    const std::string &symbol, Date from, Date to, bool malformed) const
+{
+    QuotedResponse r;
+    // the service has no answer at all for a period yet to come
+    if (std::chrono::sys_days(from) > std::chrono::sys_days(today()))
+        return { 404, "no data for this period\n" };
+    r.body = "Date,Open,High,Low,Close,Volume,Adj Close\n";
+    const Date last = std::chrono::sys_days(to) < std::chrono::sys_days(today()) ? to : today();
+    std::size_t n = 0;
+    for (const quotegen::Day &d : series(symbol).days(from, last)) {
+        const std::string line = historyLine(d);
+        // the newest line stays whole, so the year tests still see a date
+        r.body += (malformed && n % 2 == 1) ? damage(line, n / 2) : line;
+        ++n;
+    }
+    return r;
+}
+
+std::string QuoteResponder::quoteLine(const std::string &symbol, bool quoted) const
+{
+    const std::string name = quoted ? "\"" + symbol + "\"" : symbol;
+    const quotegen::PriceSeries s = series(symbol);
+    const auto day = s.lastOnOrBefore(today());
+    if (!day) // the service's way of saying it has no price yet
+        return name + ";0,00;N/A;N/A;N/A;N/A;N/A;N/A;0\n";
+    const auto previous
+        = s.lastOnOrBefore(Date(std::chrono::sys_days(day->date) - std::chrono::days(1)));
+    const double change = previous ? day->close - previous->close : 0.0;
+    std::string line = name + ';' + comma(day->close, 3) + ';';
+    if (!symbol.empty() && symbol[0] == '^')
+        line += signedComma(previous ? change * 100 / previous->close : 0.0, 2) + "%;";
+    line += "17:35;" + quotegen::ItalianDate(day->date) + ';' + signedComma(change, 3) + ';'
+        + comma(day->open, 3) + ';' + comma(day->high, 3) + ';' + comma(day->low, 3) + ';'
+        + std::to_string(day->volume) + '\n';
+    return line;
+}
+
+QuotedResponse QuoteResponder::quote(const std::string &symbol, bool malformed) const
+{
+    std::string line = quoteLine(symbol, false);
+    if (malformed) // cut after the date
+        line = line.substr(0, line.find(';', line.find('/'))) + '\n';
+    return { 200, line };
+}
+
+QuotedResponse QuoteResponder::members(const std::string &index, bool malformed) const
+{
+    QuotedResponse r;
+    const auto found = m_members.find(upper(index));
+    if (found == m_members.end())
+        return r;
+    for (const std::string &member : found->second)
+        r.body += quoteLine(member, true);
+    if (malformed)
+        r.body += "NO SEPARATOR HERE\n;\n\"\";1,00\n";
+    return r;
+}
+
+struct QuoteServer::Impl
+{
+    httplib::Server server;
+    mutable std::mutex mutex;
+    std::condition_variable stopping;
+    bool stopped = false;
+    std::vector<std::string> requests;
+};
+
+QuoteServer::QuoteServer(QuotedOptions options)
+    : m_responder(std::make_unique<QuoteResponder>(std::move(options)))
+    , m_impl(std::make_unique<Impl>())
+{
+    const QuotedOptions &o = m_responder->options();
+    const auto handle
+        = [this, &o](const httplib::Request &req, httplib::Response &res, auto &&answer) {
+              const auto q = req.target.find('?');
+              const std::string target = q == std::string::npos
+                  ? req.path
+                  : req.path + '?' + percentDecode(req.target.substr(q + 1));
+              {
+                  std::unique_lock lock(m_impl->mutex);
+                  m_impl->requests.push_back(target);
+                  if (matchesAny(o.hang, target)) {
+                      m_impl->stopping.wait(lock, [this] { return m_impl->stopped; });
+                      res.status = 503;
+                      return;
+                  }
+                  if (matchesAny(o.slow, target))
+                      m_impl->stopping.wait_for(lock, std::chrono::milliseconds(o.delayMs),
+                          [this] { return m_impl->stopped; });
+              }
+              if (matchesAny(o.fail, target)) {
+                  res.status = o.failStatus;
+                  res.set_content("simulated failure\n", "text/plain");
+                  return;
+              }
+              if (matchesAny(o.huge, target)) {
+                  std::string body;
+                  const std::string line = "0000-00-00,0.000,0.000,0.000,0.000,0,0.000\n";
+                  while (body.size() < 5u * 1024 * 1024)
+                      body += line;
+                  res.set_content(body, "text/csv");
+                  return;
+              }
+              const QuotedResponse r = answer(matchesAny(o.malformed, target));
+              res.status = r.status;
+              res.set_content(r.body, "text/csv");
+          };
+
+    m_impl->server.Get(
+        "/table.csv", [this, handle](const httplib::Request &req, httplib::Response &res) {
+            handle(req, res, [&](bool malformed) -> QuotedResponse {
+                std::optional<int> v[6];
+                const char *keys[6] = { "a", "b", "c", "d", "e", "f" };
+                for (int i = 0; i < 6; ++i)
+                    v[i] = toInt(req.get_param_value(keys[i]));
+                if (!req.has_param("s") || !std::all_of(std::begin(v), std::end(v), [](auto x) {
+                        return x.has_value();
+                    }))
+                    return { 400, "missing parameters\n" };
+                const auto date = [](int y, int m, int d) {
+                    return Date { std::chrono::year(y), std::chrono::month(unsigned(m + 1)),
+                        std::chrono::day(unsigned(d)) };
+                };
+                const Date from = date(*v[2], *v[0], *v[1]);
+                const Date to = date(*v[5], *v[3], *v[4]);
+                if (!from.ok() || !to.ok())
+                    return { 400, "bad period\n" };
+                return m_responder->history(req.get_param_value("s"), from, to, malformed);
+            });
+        });
+    m_impl->server.Get(
+        "/d/quotes.csv", [this, handle](const httplib::Request &req, httplib::Response &res) {
+            handle(req, res, [&](bool malformed) -> QuotedResponse {
+                const std::string s = req.get_param_value("s");
+                if (s.empty())
+                    return { 400, "missing symbol\n" };
+                if (s[0] == '@')
+                    return m_responder->members(s.substr(1), malformed);
+                return m_responder->quote(s, malformed);
+            });
+        });
+}
+
+QuoteServer::~QuoteServer()
+{
+    stop();
+}
+
+bool QuoteServer::bind()
+{
+    const QuotedOptions &o = m_responder->options();
+    if (o.port == 0) {
+        m_port = m_impl->server.bind_to_any_port(o.host);
+        return m_port > 0;
+    }
+    m_port = o.port;
+    return m_impl->server.bind_to_port(o.host, o.port);
+}
+
+int QuoteServer::start()
+{
+    if (!bind())
+        throw std::runtime_error("cannot listen on " + m_responder->options().host + ":"
+            + std::to_string(m_responder->options().port));
+    m_thread = std::thread([this] { m_impl->server.listen_after_bind(); });
+    // a stop before the loop runs would be missed and the loop would never end
+    for (int waited = 0; !m_impl->server.is_running(); ++waited) {
+        if (waited == 5000) {
+            stop();
+            throw std::runtime_error("the server did not start");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return m_port;
+}
+
+void QuoteServer::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void QuoteServer::stop()
+{
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->stopped = true;
+    }
+    m_impl->stopping.notify_all();
+    m_impl->server.stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::string QuoteServer::baseUrl() const
+{
+    return "http://" + m_responder->options().host + ":" + std::to_string(m_port);
+}
+
+std::vector<std::string> QuoteServer::requests() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->requests;
+}
+
+void QuoteServer::clearRequests()
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->requests.clear();
+}
