@@ -13,7 +13,6 @@
 #include <memory>
 
 // Makes the two-bar progress window of one operation; the operation discards it at its end.
-using ProgressFactory = std::function<std::unique_ptr<IProgress>()>;
 
 // What the quote downloads work on: the data modules, the main window, the service's base
 // addresses and the day they count as today.

@@ -87,18 +87,8 @@ bool TDownloadOrchestrator::runCombined()
 void TDownloadOrchestrator::autoExport()
 {
     const auto settings = m_progetto.Impostazioni();
-    if (!settings || !settings->AutoSaveMetastock)
-        return;
-    const QString folder = settings->DirMetastock;
-    if (folder.trimmed().isEmpty()) {
-        // an export was asked for with nowhere to put it
-        DownloadErrorLog() += Str(44) + QLatin1Char('\r');
-        return;
-    }
-    if (settings->TipExp == 0 && m_exports.metastock)
-        m_exports.metastock(folder);
-    else if (settings->TipExp == 1 && m_exports.csv)
-        m_exports.csv(folder + QStringLiteral("/prova"));
+    if (settings && m_automaticExport)
+        DownloadErrorLog() += m_automaticExport(*settings);
 }
 
 void TDownloadOrchestrator::AScaricaQuotazioniExecute()

@@ -21,12 +21,9 @@ public:
     virtual void showDownloadError(const QString &message) = 0;
 };
 
-// The automatic export after a download by command; set once the export commands exist.
-struct DownloadExports
-{
-    std::function<void(const QString &folder)> metastock;
-    std::function<void(const QString &path)> csv;
-};
+// The automatic export after a download by command: what the settings ask for, returning the
+// lines it adds to the report (each ending in a carriage return). Set once the exports exist.
+using AutomaticExportFn = std::function<QString(const ImpostazioniRow &settings)>;
 
 // Runs the combined download (history, then current quotes with the mail) by command or by
 // timer and tells the user what it found, and runs the index download; one at a time.
@@ -36,7 +33,10 @@ public:
     TDownloadOrchestrator(TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotazioni,
         IMainWindow &mainWindow, IDownloadNotices &notices, ProgressFactory newProgress);
 
-    void setExports(DownloadExports exports) { m_exports = std::move(exports); }
+    void setAutomaticExport(AutomaticExportFn exportAfterDownload)
+    {
+        m_automaticExport = std::move(exportAfterDownload);
+    }
 
     // "Scarica Quotazioni": the download, the automatic export, then the report in a message box
     void AScaricaQuotazioniExecute();
@@ -68,7 +68,7 @@ private:
     IMainWindow &m_mainWindow;
     IDownloadNotices &m_notices;
     ProgressFactory m_newProgress;
-    DownloadExports m_exports;
+    AutomaticExportFn m_automaticExport;
     std::function<DownloadContext()> m_makeContext;
     bool m_forceHistoryRefresh = true;
     bool m_running = false;

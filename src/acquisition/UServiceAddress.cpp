@@ -21,11 +21,6 @@ QString DefaultServiceAddress()
     return QStringLiteral("http://127.0.0.1:%1").arg(kQuoteServiceDefaultPort);
 }
 
-QString ConfigIniPath()
-{
-    return ProgramFolder() + QStringLiteral("/Tavrel.ini");
-}
-
 QString HistoryBaseUrl(const QString &iniPath)
 {
     return readAddress(iniPath, QStringLiteral("HistoryBaseUrl"));

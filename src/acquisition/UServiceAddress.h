@@ -10,7 +10,5 @@
 inline constexpr int kQuoteServiceDefaultPort = 47800;
 
 QString DefaultServiceAddress();
-// <ProgramFolder>/Tavrel.ini
-QString ConfigIniPath();
 QString HistoryBaseUrl(const QString &iniPath);
 QString QuotesBaseUrl(const QString &iniPath);

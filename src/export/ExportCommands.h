@@ -1,21 +1,19 @@
 #pragma once
 
+#include "Progress.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 class IMainWindow;
-class IProgress;
 class QWidget;
 class TArchivio;
 class TProgetto;
 class TQuotazioni;
 struct ImpostazioniRow;
 
-// Makes the two-bar progress window of an export, owned by the caller's main window; the
-// export closes it by destroying it. An empty factory exports without one.
-using ProgressFactory = std::function<std::unique_ptr<IProgress>()>;
 
 // The folder chooser of the exports and of the settings dialog: true and the chosen folder
 // (no trailing "/" except for the root), or false and empty text when cancelled. It starts in

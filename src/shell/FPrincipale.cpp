@@ -9,6 +9,10 @@
 #include "DMProgetto.h"
 #include "DMQuotazioni.h"
 #include "Dialogs.h"
+#include "DownloadErrorLog.h"
+#include "UInviaMail.h"
+#include "UScaricaDati.h"
+#include "UScaricaReal.h"
 #include "ExportCommands.h"
 #include "RegistryCommands.h"
 #include "FAttesaDoppio.h"
@@ -80,7 +84,6 @@ TPrincipale::TPrincipale(TImpostazioni &imp, TProgetto &progetto, TArchivio &arc
     resize(1036, 600);
     setMinimumSize(800, 600);
     setWindowIcon(QIcon(LogoPixmap(64)));
-    connect(m_timer, &QTimer::timeout, this, &TPrincipale::TDownloadTimer);
 
     createActions();
     createMenus();
@@ -91,6 +94,14 @@ TPrincipale::TPrincipale(TImpostazioni &imp, TProgetto &progetto, TArchivio &arc
     m_status->setMinimumWidth(500);
     statusBar()->addWidget(m_status);
 
+    m_downloads = std::make_unique<TDownloadOrchestrator>(m_progetto, m_archivio, m_quotazioni, *this, *this,
+                                                          [this] { return createProgress(); });
+    m_downloads->setAutomaticExport([this](const ImpostazioniRow &settings) {
+        return AutomaticExport(settings, *this, m_progetto, m_archivio, m_quotazioni,
+                               [this] { return createProgress(); });
+    });
+    connect(m_timer, &QTimer::timeout, this, [this] { m_downloads->TDownloadTimer(); });
+    connectDownloads();
     FormCreate();
 }
 
@@ -174,8 +185,7 @@ void TPrincipale::createActions()
     });
 
     // commands whose work is not built yet are shown but cannot be run
-    for (const char *name : {"AScaricaPadri", "AScaricaQuotazioni", "AScaricaDati",
-                             "AScaricaReal", "AInviaMail", "AApriGrafico",
+    for (const char *name : {"AApriGrafico",
                              "AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere",
                              "AImponiSplit"})
         action(QString::fromLatin1(name))->setEnabled(false);
@@ -244,6 +254,56 @@ void TPrincipale::createCentralArea()
     setCentralWidget(split);
 }
 
+void TPrincipale::connectDownloads()
+{
+    auto a = [this](const char *name) { return action(QString::fromLatin1(name)); };
+    connect(a("AScaricaQuotazioni"), &QAction::triggered, this, [this] { m_downloads->AScaricaQuotazioniExecute(); });
+    connect(a("AScaricaPadri"), &QAction::triggered, this, [this] { m_downloads->AScaricaPadriExecute(); });
+    connect(a("AScaricaDati"), &QAction::triggered, this, [this] {
+        reportErrors([this] {
+            AScaricaDatiExecute(DownloadContext(m_progetto, m_archivio, m_quotazioni, *this,
+                                                [this] { return createProgress(); }));
+        });
+    });
+    connect(a("AScaricaReal"), &QAction::triggered, this, [this] {
+        reportErrors([this] {
+            AScaricaRealExecute(DownloadContext(m_progetto, m_archivio, m_quotazioni, *this,
+                                                [this] { return createProgress(); }));
+        });
+    });
+    connect(a("AInviaMail"), &QAction::triggered, this,
+            [this] { reportErrors([this] { AInviaMailExecute(m_progetto, DownloadErrorLog()); }); });
+}
+
+void TPrincipale::reportErrors(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const StoreError &e) {
+        showDownloadError(e.message());
+    }
+}
+
+void TPrincipale::showDownloadReport(const QString &text)
+{
+    ShowMessage(this, QMessageBox::Warning, text);
+}
+
+void TPrincipale::showDownloadBalloon(const QString &title, const QString &text, int timeoutMs)
+{
+    m_trayState.BalloonShown();
+    if (!m_tray)
+        return;
+    m_tray->show();
+    m_tray->showMessage(title, text, QSystemTrayIcon::Warning, timeoutMs);
+    QTimer::singleShot(timeoutMs, this, &TPrincipale::CoolTrayIcon1BalloonHintTimeout);
+}
+
+void TPrincipale::showDownloadError(const QString &message)
+{
+    ShowMessage(this, QMessageBox::Critical, message);
+}
+
 void TPrincipale::createTray()
 {
     // the animation runs whether or not the desktop shows a tray
@@ -260,8 +320,7 @@ void TPrincipale::createTray()
     });
     connect(m_tray, &QSystemTrayIcon::messageClicked, this, [this] {
         CoolTrayIcon1BalloonHintTimeout();
-        if (m_balloonClick)
-            m_balloonClick();
+        m_downloads->BalloonHintClick();
     });
 }
 
@@ -278,7 +337,7 @@ void TPrincipale::CoolTrayIcon1MinimizeToTray()
     if (!m_tray || !isMinimized())
         return;
     hide();
-    m_inTray = true;
+    m_trayState.MinimizeToTray();
     m_tray->show();
 }
 
@@ -287,27 +346,19 @@ void TPrincipale::CoolTrayIcon1DblClick()
     showNormal();
     raise();
     activateWindow();
+    m_trayState.DblClick();
     if (m_tray)
         m_tray->hide();
-    m_inTray = false;
 }
 
 void TPrincipale::CoolTrayIcon1BalloonHintTimeout()
 {
     // the icon was shown only for the balloon unless the window sits in the tray
+    m_trayState.BalloonHintTimeout();
     if (m_tray)
-        m_tray->setVisible(m_inTray);
+        m_tray->setVisible(m_trayState.iconVisible());
 }
 
-void TPrincipale::showBalloon(const QString &title, const QString &text, std::function<void()> onClick)
-{
-    m_balloonClick = std::move(onClick);
-    if (!m_tray)
-        return;
-    m_tray->show();
-    m_tray->showMessage(title, text, QSystemTrayIcon::Warning, 20000);
-    QTimer::singleShot(20000, this, &TPrincipale::CoolTrayIcon1BalloonHintTimeout);
-}
 
 void TPrincipale::applyTexts()
 {
@@ -384,11 +435,6 @@ QString TPrincipale::statusText() const
     return m_status->text();
 }
 
-void TPrincipale::TDownloadTimer()
-{
-    // the timed download comes with the download commands
-}
-
 void TPrincipale::FillStockTree()
 {
     const auto settings = currentSettings().value_or(ImpostazioniRow::Defaults());
@@ -452,7 +498,7 @@ void TPrincipale::TCMainChange()
 
 bool TPrincipale::mainWindowVisible() const
 {
-    return isVisible() && !isMinimized() && !m_inTray;
+    return isVisible() && !isMinimized() && !m_trayState.inTray();
 }
 
 std::unique_ptr<IProgress> TPrincipale::createProgress()

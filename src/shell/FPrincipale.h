@@ -2,6 +2,7 @@
 
 #include "DMProgetto.h"
 #include "IMainWindow.h"
+#include "TDownloadOrchestrator.h"
 
 #include <QMainWindow>
 
@@ -26,7 +27,7 @@ class TImpostazioni;
 class TQuotazioni;
 
 // The main window: the stock tree, the quote view, the commands, the download timer.
-class TPrincipale : public QMainWindow, public IMainWindow
+class TPrincipale : public QMainWindow, public IMainWindow, public IDownloadNotices
 {
     Q_OBJECT
 public:
@@ -44,6 +45,11 @@ public:
     void setTrayBusy(bool busy) override;
     std::unique_ptr<IProgress> createProgress() override;
 
+    // IDownloadNotices
+    void showDownloadReport(const QString &text) override;
+    void showDownloadBalloon(const QString &title, const QString &text, int timeoutMs) override;
+    void showDownloadError(const QString &message) override;
+
     // Reads the portfolio's settings into the window: timer, status text, caption, texts.
     // Runs the settings dialog first when the portfolio has no settings row.
     void FormCreate();
@@ -57,12 +63,11 @@ public:
     void TLAzioniChange();
 
     // the tray icon: holds the window while it is minimised and shows the download balloons
-    bool inTray() const { return m_inTray; }
+    bool inTray() const { return m_trayState.inTray(); }
     void CoolTrayIcon1MinimizeToTray();
     void CoolTrayIcon1DblClick();
     void CoolTrayIcon1BalloonHintTimeout();
-    // a balloon of 20 seconds; onClick runs when the user clicks it
-    void showBalloon(const QString &title, const QString &text, std::function<void()> onClick);
+    TDownloadOrchestrator &downloads() { return *m_downloads; }
 
     QAction *action(const QString &name) const;
     TLAzioni *tree() const { return m_tree; }
@@ -82,11 +87,12 @@ private:
     void createToolBar();
     void createCentralArea();
     void createTray();
+    void connectDownloads();
+    void reportErrors(const std::function<void()> &work);
     void applyTexts();
     std::optional<ImpostazioniRow> currentSettings() const;
     void applyTimerSettings(bool enable);
     void updateStatusText();
-    void TDownloadTimer();
 
     QAction *addCommand(const QString &name, const QKeySequence &shortcut = {});
 
@@ -104,8 +110,8 @@ private:
 
     QSystemTrayIcon *m_tray = nullptr;
     TrayAnimation *m_trayAnimation = nullptr;
-    bool m_inTray = false;
-    std::function<void()> m_balloonClick;
+    TTrayState m_trayState;
+    std::unique_ptr<TDownloadOrchestrator> m_downloads;
     TLAzioni *m_tree = nullptr;
     TQuoteView *m_view = nullptr;
 

@@ -8,21 +8,16 @@ namespace {
 const QString kGroup = QStringLiteral("Software/Tavrel/Config");
 }
 
-QString PreferencesPath()
-{
-    return ProgramFolder() + QStringLiteral("/Tavrel.ini");
-}
-
 QString ReadPreference(const QString &name)
 {
-    QSettings settings(PreferencesPath(), QSettings::IniFormat);
+    QSettings settings(ConfigIniPath(), QSettings::IniFormat);
     settings.beginGroup(kGroup);
     return settings.value(name).toString();
 }
 
 void WritePreference(const QString &name, const QString &value)
 {
-    QSettings settings(PreferencesPath(), QSettings::IniFormat);
+    QSettings settings(ConfigIniPath(), QSettings::IniFormat);
     settings.beginGroup(kGroup);
     settings.setValue(name, value);
 }

@@ -3,7 +3,6 @@
 #include <QString>
 
 // Per-machine preferences: an INI file at the program root, group "Software/Tavrel/Config".
-QString PreferencesPath();
 QString ReadPreference(const QString &name);
 void WritePreference(const QString &name, const QString &value);
 

@@ -135,6 +135,11 @@ QString ManualFolder()
     return g_programFolder + QStringLiteral("/Manuale");
 }
 
+QString ConfigIniPath()
+{
+    return g_programFolder + QStringLiteral("/Tavrel.ini");
+}
+
 QString TmpFolder()
 {
     return g_programFolder + QStringLiteral("/Tmp");

@@ -39,3 +39,5 @@ QString SeedPortfolioPath();
 QString LanguagesFolder();
 QString ManualFolder();
 QString TmpFolder();
+// the per-machine preferences: <ProgramFolder>/Tavrel.ini
+QString ConfigIniPath();

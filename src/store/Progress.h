@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 // What a long operation tells its two-bar progress window. The window implements it; tests
 // replace it. Outer is the step being worked on (a country, a stock), inner the step within
 // it (a year, an index, a quote).
@@ -41,3 +44,6 @@ public:
     void show() override {}
     void keepAlive() override {}
 };
+
+// Makes the progress window of one operation; destroying it closes the window.
+using ProgressFactory = std::function<std::unique_ptr<IProgress>()>;

@@ -199,8 +199,10 @@ TEST_F(Orchestration, ATimedDownloadWithAlertsShowsABalloonWhoseClickShowsTheRep
     settings.DirMetastock = root.file(QStringLiteral("export"));
     progetto.SaveSettings(settings);
     int exports = 0;
-    orchestrator.setExports(
-        { [&](const QString &) { ++exports; }, [&](const QString &) { ++exports; } });
+    orchestrator.setAutomaticExport([&](const ImpostazioniRow &) {
+        ++exports;
+        return QString();
+    });
 
     orchestrator.TDownloadTimer();
 
@@ -222,49 +224,24 @@ TEST_F(Orchestration, ATimedDownloadWithAlertsShowsABalloonWhoseClickShowsTheRep
     EXPECT_EQ(notices.reports.size(), 1);
 }
 
-TEST_F(Orchestration, TheExportAfterACommandDownloadFollowsTheSettings)
+TEST_F(Orchestration, TheExportAfterACommandDownloadGetsTheSettingsAndAddsItsLinesToTheReport)
 {
     Simulator sim(root);
     useSimulator(sim);
-    const QString folder = root.file(QStringLiteral("export"));
-    const struct
-    {
-        bool autoSave;
-        int tipExp;
-        QString folder;
-        QString call; // what ran, or why nothing did
-    } cases[] = {
-        { true, 0, folder, QStringLiteral("metastock ") + folder },
-        { true, 1, folder, QStringLiteral("csv ") + folder + QStringLiteral("/prova") },
-        { true, 2, folder, QString() },
-        { false, 0, folder, QString() },
-        { true, 0, QStringLiteral("  "), QStringLiteral("folder line") },
-    };
-    for (const auto &c : cases) {
-        settings.AutoSaveMetastock = c.autoSave;
-        settings.TipExp = c.tipExp;
-        settings.DirMetastock = c.folder;
-        progetto.SaveSettings(settings);
-        QString call;
-        orchestrator.setExports(
-            { [&](const QString &f) { call = QStringLiteral("metastock ") + f; },
-                [&](const QString &p) { call = QStringLiteral("csv ") + p; } });
-        notices.reports.clear();
-        orchestrator.AScaricaQuotazioniExecute();
-        if (c.call == QStringLiteral("folder line")) {
-            EXPECT_TRUE(call.isEmpty());
-            EXPECT_EQ(notices.reports,
-                QStringList { ForDisplay(ReportText(Str(44) + QLatin1Char('\r'))) });
-        } else {
-            EXPECT_EQ(call, c.call) << c.tipExp;
-            EXPECT_TRUE(notices.reports.isEmpty()) << c.tipExp;
-        }
-    }
-    // nothing happens before the export commands are there
-    orchestrator.setExports({});
-    settings.TipExp = 0;
-    settings.DirMetastock = folder;
+    settings.AutoSaveMetastock = true;
+    settings.TipExp = 1;
     progetto.SaveSettings(settings);
+    QList<int> kinds;
+    orchestrator.setAutomaticExport([&](const ImpostazioniRow &s) {
+        kinds << s.TipExp;
+        return QStringLiteral("export failed\r");
+    });
+    orchestrator.AScaricaQuotazioniExecute();
+    EXPECT_EQ(kinds, QList<int> { 1 });
+    EXPECT_EQ(notices.reports, QStringList { ForDisplay(ReportText(QStringLiteral("export failed\r"))) });
+
+    // nothing happens before the export commands are there
+    orchestrator.setAutomaticExport({});
     EXPECT_NO_THROW(orchestrator.AScaricaQuotazioniExecute());
 }
 

@@ -169,5 +169,5 @@ TEST(Preferences, MissingValueReadsEmptyAndWrittenValuesComeBack)
     EXPECT_EQ(ReadPreference(QStringLiteral("Lingua")), QString());
     WritePreference(QStringLiteral("Lingua"), QStringLiteral("English"));
     EXPECT_EQ(ReadPreference(QStringLiteral("Lingua")), QStringLiteral("English"));
-    EXPECT_TRUE(ReadFile(PreferencesPath()).contains("Software"));
+    EXPECT_TRUE(ReadFile(ConfigIniPath()).contains("Software"));
 }
