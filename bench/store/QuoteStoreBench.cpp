@@ -94,12 +94,3 @@ void BM_CloseOnOrBeforeEveryDayOf30Years(benchmark::State &state)
 BENCHMARK(BM_CloseOnOrBeforeEveryDayOf30Years)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
