@@ -381,7 +381,6 @@ void TPrincipale::applyTexts()
 void TPrincipale::FormCreate()
 {
     TCMainChange();
-    m_forceHistoryRefresh = true;
 
     const auto settings = currentSettings();
     if (!settings)

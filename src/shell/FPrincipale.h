@@ -76,7 +76,6 @@ public:
     TrayAnimation *trayAnimation() const { return m_trayAnimation; }
     QString statusText() const;
     int openPortfolioId() const { return m_impId; }
-    bool forceHistoryRefresh() const { return m_forceHistoryRefresh; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -105,7 +104,6 @@ private:
 
     QTimer *m_timer;
     bool m_timerEnabled = false;
-    bool m_forceHistoryRefresh = true;
     QLabel *m_status = nullptr;
 
     QSystemTrayIcon *m_tray = nullptr;
