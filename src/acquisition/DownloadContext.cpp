@@ -17,12 +17,16 @@ DownloadContext::DownloadContext(TProgetto &progetto, TArchivio &archivio, TQuot
     , today(QDate::currentDate())
 { }
 
-void OpenStockQuotes(const DownloadContext &ctx, const StockWithIndexRow &stock)
+bool OpenStockQuotes(const DownloadContext &ctx, const StockWithIndexRow &stock)
 {
+    bool created = false;
     ctx.quotazioni.CloseQuoteFile();
     QDir().mkpath(QuoteFolder(stock.country));
     ctx.archivio.BindCountry(stock.country);
     const int id = stock.stock.id;
-    ctx.quotazioni.OpenQuoteFile(
-        QuoteFilePath(stock.country, id), [&] { ctx.archivio.SetUltimoStorico(id, QDate()); });
+    ctx.quotazioni.OpenQuoteFile(QuoteFilePath(stock.country, id), [&] {
+        created = true;
+        ctx.archivio.SetUltimoStorico(id, QDate());
+    });
+    return created;
 }

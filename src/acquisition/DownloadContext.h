@@ -51,5 +51,5 @@ private:
 
 // Points the registry at the stock's country and opens the stock's quote file in place of the
 // open one, making its folders and the file itself (from the template, which empties the
-// stock's UltimoStorico) when they are missing.
-void OpenStockQuotes(const DownloadContext &ctx, const StockWithIndexRow &stock);
+// stock's UltimoStorico) when they are missing. True when the file was made afresh.
+bool OpenStockQuotes(const DownloadContext &ctx, const StockWithIndexRow &stock);

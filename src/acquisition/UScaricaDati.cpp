@@ -12,11 +12,10 @@ namespace {
 constexpr int kEarliestYear = 1950;
 
 // The half-years of one stock, newest first, until the service has nothing more.
-QStringList fetchYears(
-    const DownloadContext &ctx, const StockWithIndexRow &stock, IProgress &progress)
+QStringList fetchYears(const DownloadContext &ctx, const StockWithIndexRow &stock,
+    const QDate &last, IProgress &progress)
 {
     const int current = ctx.today.year();
-    const QDate last = stock.stock.UltimoStorico;
     const int first = last.isValid() ? last.year() : kEarliestYear;
     progress.setInnerRange(current - first);
     progress.setInnerPosition(0);
@@ -62,12 +61,14 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, I
     const QDate last = stock.stock.UltimoStorico;
     if (!forceHistoryRefresh && last.isValid() && ctx.today <= last)
         return;
-    OpenStockQuotes(ctx, stock);
+    // a quote file made just now holds no history, whatever the registry remembers: going back
+    // only to the year of the last download would lose the years before it for good
+    const bool created = OpenStockQuotes(ctx, stock);
     RemoveScratchFile();
     if (stock.stock.TipoDown != 0)
         return;
 
-    const QStringList collected = fetchYears(ctx, stock, progress);
+    const QStringList collected = fetchYears(ctx, stock, created ? QDate() : last, progress);
     progress.setInnerText(Str(43));
     MergeHistory(ctx.quotazioni, stock.stock.id, stock.country, collected);
     // a single line may be a stray one: the stock is tried again next time

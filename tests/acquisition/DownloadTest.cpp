@@ -145,10 +145,13 @@ TEST_F(Downloads, HistoryGoesBackUntilTheDataStopsAndOnlyOnceADay)
     EXPECT_FALSE(sim.requests().isEmpty());
 }
 
-TEST_F(Downloads, HistoryStartsFromTheYearOfTheLastDownload)
+TEST_F(Downloads, HistoryStartsFromTheYearOfTheLastDownloadUnlessTheQuoteFileIsNew)
 {
     Simulator sim(root, italianFirstDays());
     follow(kEni);
+    QDir().mkpath(QuoteFolder(QStringLiteral("Italia")));
+    quotazioni.OpenQuoteFile(QuoteFilePath(QStringLiteral("Italia"), kEni));
+    quotazioni.CloseQuoteFile();
     archivio.SetUltimoStorico(kEni, QDate(2022, 6, 1));
     AScaricaDatiExecute(context(sim));
     EXPECT_EQ(sim.requests(),
@@ -156,9 +159,19 @@ TEST_F(Downloads, HistoryStartsFromTheYearOfTheLastDownload)
             historyRequest("ENI.MI", 2023, true), historyRequest("ENI.MI", 2023, false),
             historyRequest("ENI.MI", 2022, true), historyRequest("ENI.MI", 2022, false) }));
     EXPECT_EQ(windows.last().innerMaxima, QList<int> { 2 });
-    // the quote file was missing, so its stock starts afresh; the download stamps it again
     EXPECT_EQ(stock(kEni).UltimoStorico, Simulator::today());
     EXPECT_EQ(quotesOf(kEni).first().Data, QDate(2022, 1, 3));
+
+    // the quote file is gone: the years before the last download come back as well
+    sim.clearRequests();
+    quotazioni.CloseQuoteFile();
+    QFile::remove(QuoteFilePath(QStringLiteral("Italia"), kEni));
+    archivio.SetUltimoStorico(kEni, QDate(2024, 3, 1));
+    AScaricaDatiExecute(context(sim));
+    EXPECT_EQ(sim.requests().last(), historyRequest("ENI.MI", 2020, true));
+    EXPECT_EQ(windows.last().innerMaxima, QList<int> { 2024 - 1950 });
+    EXPECT_EQ(quotesOf(kEni).first().Data, QDate(2021, 3, 1));
+    EXPECT_EQ(stock(kEni).UltimoStorico, Simulator::today());
 }
 
 TEST_F(Downloads, AFailedHalfYearStopsOrNotByTheResponseBeforeIt)
