@@ -89,9 +89,20 @@ QTime readTime(QStringView field)
 QDate readQuoteDate(QStringView field, const QLocale &locale)
 {
     const QString text = field.trimmed().toString();
-    const QDate local = locale.toDate(text, QLocale::ShortFormat);
-    if (local.isValid())
-        return local;
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const QDate local = locale.toDate(text, format);
+    if (local.isValid()) {
+        if (format.contains(QStringLiteral("yyyy")) || !format.contains(QStringLiteral("yy")))
+            return local;
+        // a two-digit year reads as 19xx: put it within fifty years of now instead
+        const int now = QDate::currentDate().year();
+        int year = now - now % 100 + local.year() % 100;
+        if (year > now + 49)
+            year -= 100;
+        else if (year <= now - 50)
+            year += 100;
+        return local.addYears(year - local.year());
+    }
     return QDate::fromString(text, QStringLiteral("d/M/yyyy"));
 }
 
@@ -133,7 +144,8 @@ QuoteRecord ParseQuoteLine(const QString &line, const QLocale &locale)
     const QChar sep(QLatin1Char(';'));
     const QChar comma(QLatin1Char(','));
     FieldCursor cursor(line);
-    r.symbol = cursor.take(sep).toString();
+    // the service may quote the symbol, as it does in its member lists
+    r.symbol = cursor.take(sep).toString().remove(QLatin1Char('"'));
     const auto price = readNumber(cursor.take(sep), comma);
     if (!price)
         return r;

@@ -124,6 +124,8 @@ TEST(ParseQuoteLine, StopsAtTheFirstFieldItCannotReadExceptTheDate)
         // without the extra field an index line shifts by one and fails at the time
         { "^IDX;13,015;17:35;30/06/2005;+0,055;12,96;13,10;12,93;1", 1, false },
         { "\"ABC.MI\";0,00;N/A;N/A;N/A;N/A;N/A;N/A;0", 1, false },
+        // a quoted index symbol still takes its extra field
+        { "\"^IDX\";30547,1;+0,31%;9:05:07;3/6/2005;+93;30486;30761,5;30397;0", 6, true },
         { "ABC.MI", 0, false },
         { "", 0, false },
     };
@@ -154,6 +156,8 @@ TEST(ParseQuoteLine, ReadsTheDateInTheUsersShortFormatThenAsDayMonthYear)
         { japanese, "07/06/2005", QDate(2005, 6, 7) },
         { italian, "30/06/2005", QDate(2005, 6, 30) },
         { italian, "3/6/2005", QDate(2005, 6, 3) },
+        { italian, "30/06/05", QDate(2005, 6, 30) },
+        { italian, "29/02/24", QDate(2024, 2, 29) },
         { italian, "06/30/2005", QDate() },
         { italian, "30.06.2005", QDate() },
     };
