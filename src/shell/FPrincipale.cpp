@@ -291,9 +291,12 @@ void TPrincipale::showDownloadReport(const QString &text)
 
 void TPrincipale::showDownloadBalloon(const QString &title, const QString &text, int timeoutMs)
 {
-    m_trayState.BalloonShown();
-    if (!m_tray)
+    // without a tray the report would reach nobody: it goes into the message box instead
+    if (!m_tray) {
+        m_downloads->BalloonHintClick();
         return;
+    }
+    m_trayState.BalloonShown();
     m_tray->show();
     m_tray->showMessage(title, text, QSystemTrayIcon::Warning, timeoutMs);
     QTimer::singleShot(timeoutMs, this, &TPrincipale::CoolTrayIcon1BalloonHintTimeout);

@@ -1,4 +1,5 @@
 #include "DialogScript.h"
+#include "DownloadErrorLog.h"
 #include "FAttesaDoppio.h"
 #include "FInfoProgramma.h"
 #include "FPrincipale.h"
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -161,6 +163,19 @@ TEST(TPrincipale, SettingsCommandAppliesTheTimerOnOkAndRestoresItOtherwise)
     EXPECT_TRUE(w->TDownload()->isActive());
     EXPECT_EQ(w->statusText(), Str(5) + QStringLiteral(" 2"));
     EXPECT_EQ(ReadPreference(QStringLiteral("Lingua")), QStringLiteral("Italiano")) << "OK always writes the language";
+}
+
+TEST(TPrincipale, WithoutATrayTheTimedReportGoesIntoTheMessageBox)
+{
+    Fixture f;
+    auto w = f.window();
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    DialogScript script;
+    DownloadErrorLog() = Str(50) + QStringLiteral(" Alfa\r");
+    w->showDownloadBalloon(Str(46), Str(48), 20000);
+    const QString report = Str(46) + QStringLiteral("\n\n") + Str(47) + QStringLiteral("\n");
+    EXPECT_EQ(script.messages, QStringList{report + Str(50) + QStringLiteral(" Alfa\n")});
+    DownloadErrorLog().clear();
 }
 
 TEST(TPrincipale, SwitchingPortfolioChangesCaptionAndKeepsTheTimerState)
