@@ -69,6 +69,8 @@ QList<QStandardItem *> stockRow(const ElencoRow &row)
 // the first index of that name, without regard to case
 std::optional<int> indexNamed(const TArchivio &archivio, const QString &name)
 {
+    if (name.isEmpty())
+        return std::nullopt; // no index chosen
     for (const IndexRow &index : archivio.AzionePadre()) {
         if (QString::compare(index.NomePadre, name, Qt::CaseInsensitive) == 0)
             return index.id;

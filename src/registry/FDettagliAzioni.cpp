@@ -60,7 +60,8 @@ TDettagliAzioni::TDettagliAzioni(
         if (QString::compare(m_index->itemText(i), indexName, Qt::CaseInsensitive) == 0)
             indexAt = i; // the last one that matches
     }
-    m_index->setCurrentIndex(m_index->count() ? indexAt : -1);
+    // a stock without an index is shown without one, so an OK does not file it under the first
+    m_index->setCurrentIndex(m_index->count() && !indexName.isEmpty() ? indexAt : -1);
     connect(m_country, &QComboBox::currentIndexChanged, this, &TDettagliAzioni::CBNazioneChange);
 
     auto *form = new QFormLayout;

@@ -254,6 +254,43 @@ TEST(StockList, ChangeKeepsTheCountryAndTheColumnsItDoesNotShow)
     EXPECT_EQ(s.stock(QStringLiteral("Italia"), 14).id_padre, 2);
 }
 
+TEST(StockList, StockWithoutAnIndexIsNotMovedIntoTheFirstIndexUnasked)
+{
+    StockList s;
+    s.archivio.BindCountry(QStringLiteral("Italia"));
+    const int orphan = s.archivio.AppendStock(
+        { 0, QStringLiteral("ORFANA"), QStringLiteral("ORF.MI"), 0, 0, {}, {} });
+
+    TElencoAzioni list(s.archivio);
+    ASSERT_TRUE(list.select(orphan, QStringLiteral("Italia")));
+    QString shownIndex = QStringLiteral("unset");
+    s.answerDetails([&](TDettagliAzioni &d) {
+        shownIndex = d.CBPadre()->currentText();
+        d.ECodice()->setText(QStringLiteral("ORF2.MI"));
+    });
+    list.AModificaExecute();
+    EXPECT_EQ(shownIndex, QString());
+    EXPECT_EQ(s.stock(QStringLiteral("Italia"), orphan).NomeDown, QStringLiteral("ORF2.MI"));
+    EXPECT_EQ(s.stock(QStringLiteral("Italia"), orphan).id_padre, 0);
+    EXPECT_EQ(groupsOfCurrent(list).last(), groupCaption(239, Str(244)));
+
+    // a new stock from that row starts without an index too, and may be given one
+    for (const QString &index : { QString(), QStringLiteral("FTSE MIB") }) {
+        const QString name = QStringLiteral("NUOVA ") + QString::number(index.size());
+        ASSERT_TRUE(list.select(orphan, QStringLiteral("Italia")));
+        s.answerDetails([&](TDettagliAzioni &d) {
+            if (!index.isEmpty())
+                d.CBPadre()->setCurrentText(index);
+            d.ENome()->setText(name);
+            d.ECodice()->setText(QStringLiteral("NUO.MI"));
+        });
+        list.ANuovaExecute();
+        const int id = s.idOf(QStringLiteral("Italia"), name);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(s.stock(QStringLiteral("Italia"), id).id_padre, index.isEmpty() ? 0 : 1);
+    }
+}
+
 TEST(StockList, DeleteAsksFirstAndRemovesOnlyTheRegistryRow)
 {
     StockList s;
