@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct Fixture
@@ -81,7 +83,11 @@ QStringList menuLayout(const QMenu *menu)
 TEST(TPrincipale, TimerAndStatusFollowTheSettings)
 {
     struct Case { bool autoCheck; int minutes; bool active; int interval; };
-    const Case cases[] = {{true, 5, true, 300000}, {false, 5, false, 300000}, {true, 0, false, 0}};
+    // beyond what a timer can hold the longest period serves, never a wrapped-around short one
+    const Case cases[] = {{true, 5, true, 300000},
+                          {false, 5, false, 300000},
+                          {true, 0, false, 0},
+                          {true, 71583, true, std::numeric_limits<int>::max()}};
     for (const Case &c : cases) {
         Fixture f(c.autoCheck, c.minutes);
         auto w = f.window();
