@@ -5,6 +5,7 @@
 #include "FSceltaPortafoglio.h"
 #include "FSettaggi.h"
 #include "ProgramData.h"
+#include "SqlUtil.h"
 #include "Startup.h"
 #include "TestRoot.h"
 #include "TrayAnimation.h"
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -200,6 +202,30 @@ TEST(TPrincipale, AFailedSwitchReportsTheErrorAndReopensThePreviousPortfolio)
     EXPECT_EQ(PortfolioName(), QStringLiteral("Primo"));
     EXPECT_EQ(w->windowTitle(), Str(128) + QStringLiteral(" : Primo"));
     EXPECT_EQ(w->openPortfolioId(), f.first);
+}
+
+TEST(TPrincipale, AListOfPortfoliosThatCannotBeReadIsReportedAndThePortfolioStaysOpen)
+{
+    Fixture f;
+    auto w = f.window();
+    {
+        QSqlDatabase db = OpenDatabaseFile(ImpostazioniPath(), {});
+        RunSql(db, QStringLiteral("DROP TABLE Imp"));
+        RunSql(db, QStringLiteral("CREATE TABLE Imp (id INTEGER PRIMARY KEY, Portafoglio TEXT)"));
+        CloseDatabase(db);
+    }
+    DialogScript script;
+    bool okOffered = true;
+    script.onModal = [&](QDialog &d) {
+        okOffered = qobject_cast<TSceltaPortafoglio *>(&d)->okButton()->isEnabled();
+        return int(QDialog::Rejected);
+    };
+    w->AGestionePortafoglioExecute();
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages.first().contains(ImpostazioniPath()));
+    EXPECT_FALSE(okOffered) << "an empty list offers nothing to open";
+    EXPECT_TRUE(f.m.progetto->isOpen());
+    EXPECT_EQ(w->windowTitle(), Str(128) + QStringLiteral(" : Primo"));
 }
 
 TEST(TInfoProgramma, ShowsTheVersionInFourNumbers)
