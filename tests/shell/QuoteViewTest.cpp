@@ -40,6 +40,7 @@ struct Fixture
             if (row.Nazione == QStringLiteral("Italia") && row.id_Azione == 13) {
                 row.Acquistate = true;
                 row.ValutaAcquisto = 50;
+                row.DataAcquisto = QDate(2024, 2, 1);
                 row.MaxPerd = 10;
                 row.MaxGua = 20;
                 row.Massimo = 0;
@@ -263,6 +264,7 @@ TEST(TQuoteView, HoldingEditsPostOnExitAndRefuseWhatIsNoNumber)
     const auto stored = f.m.progetto->PortafoglioById(view->holding()->id);
     EXPECT_EQ(stored->MaxPerd, 10) << "nothing the column cannot hold is written";
     EXPECT_EQ(stored->Minimo, 4.5);
+    EXPECT_EQ(view->DBDataAcquisto()->text(), QLocale::system().toString(QDate(2024, 2, 1), QLocale::ShortFormat));
 }
 
 TEST(TQuoteView, HidingVolumesGivesThePricePaneTheFullHeight)
