@@ -409,7 +409,8 @@ void TPrincipale::applyTimerSettings(bool enable)
     const auto settings = currentSettings();
     const int minutes = settings ? settings->TempoAutocheck : 0;
     // a period longer than a timer holds gets the longest one, not a wrapped-around short one
-    const double ms = std::min(std::round(minutes * 60000.0), double(std::numeric_limits<int>::max()));
+    const double ms
+        = std::min(std::round(minutes * 60000.0), double(std::numeric_limits<int>::max()));
     m_timer->setInterval(static_cast<int>(ms));
     setDownloadTimerEnabled(enable);
 }
