@@ -75,7 +75,14 @@ TSceltaPortafoglio::TSceltaPortafoglio(TImpostazioni &imp, int openPortfolioId, 
 void TSceltaPortafoglio::reload()
 {
     m_model->removeRows(0, m_model->rowCount());
-    for (const ImpRow &row : m_imp.Imp()) {
+    QList<ImpRow> rows;
+    try {
+        rows = m_imp.Imp();
+    } catch (const StoreError &e) {
+        // an unreadable list offers nothing to open; the open portfolio stays as it is
+        ShowMessage(this, QMessageBox::Critical, e.message());
+    }
+    for (const ImpRow &row : rows) {
         auto *id = new QStandardItem;
         id->setData(row.id, Qt::DisplayRole);
         id->setData(row.id, kIdRole);

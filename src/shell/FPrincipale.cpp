@@ -47,7 +47,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -409,7 +411,10 @@ void TPrincipale::applyTimerSettings(bool enable)
 {
     const auto settings = currentSettings();
     const int minutes = settings ? settings->TempoAutocheck : 0;
-    m_timer->setInterval(static_cast<int>(std::lround(minutes * 60000.0)));
+    // a period longer than a timer holds gets the longest one, not a wrapped-around short one
+    const double ms
+        = std::min(std::round(minutes * 60000.0), double(std::numeric_limits<int>::max()));
+    m_timer->setInterval(static_cast<int>(ms));
     setDownloadTimerEnabled(enable);
 }
 

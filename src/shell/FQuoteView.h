@@ -69,6 +69,7 @@ public:
     QLineEdit *DBStop() const { return m_stop; }
     QLineEdit *DBEdit1() const { return m_minimo; }
     QLineEdit *DBEdit2() const { return m_massimo; }
+    QLabel *DBDataAcquisto() const { return m_dataAcquisto; }
     bool chartShown() const;
     bool gridShown() const;
     double volumeAxisMax() const { return m_volumeAxisMax; }

@@ -51,7 +51,14 @@ std::unique_ptr<TPrincipale> StartUp(DataModules &m)
     LoadLanguage(ReadPreference(QStringLiteral("Lingua")));
 
     std::optional<ImpRow> row;
-    const QList<ImpRow> rows = m.impostazioni->Imp();
+    QList<ImpRow> rows;
+    try {
+        rows = m.impostazioni->Imp();
+    } catch (const StoreError &e) {
+        // without the list there is no portfolio to open
+        ShowMessage(nullptr, QMessageBox::Critical, e.message());
+        return nullptr;
+    }
     if (rows.size() == 1)
         row = rows.first();
     else

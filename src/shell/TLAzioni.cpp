@@ -22,11 +22,18 @@ void layoutCaption(QTextDocument &doc, const QStyleOptionViewItem &option, const
 
 } // namespace
 
+QString RichTextDelegate::markup(const QModelIndex &index)
+{
+    const QString caption = index.data(Qt::DisplayRole).toString();
+    // an index named "CAC <40>" must show as written, not lose its end to a tag
+    return index.data(kIdRole).toInt() > 0 ? caption : caption.toHtmlEscaped();
+}
+
 void RichTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QString caption = opt.text;
+    const QString caption = markup(index);
     opt.text.clear();
     const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
@@ -48,7 +55,7 @@ QSize RichTextDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     QTextDocument doc;
-    layoutCaption(doc, opt, opt.text);
+    layoutCaption(doc, opt, markup(index));
     return QSize(static_cast<int>(doc.idealWidth()) + 8, qMax(16, static_cast<int>(doc.size().height())));
 }
 

@@ -13,6 +13,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // what the node draws as rich text: only a stock's caption is mark-up
+    static QString markup(const QModelIndex &index);
 };
 
 // The tree of the portfolio's stocks. Each node carries an integer: the stock's id on a stock

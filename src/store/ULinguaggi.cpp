@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -103,7 +104,18 @@ QString languageFile(const QString &name)
     const int dot = base.lastIndexOf(QLatin1Char('.'));
     if (dot > 0)
         base.truncate(dot);
-    return LanguagesFolder() + QLatin1Char('/') + base + QStringLiteral(".lng");
+    const QString path = LanguagesFolder() + QLatin1Char('/') + base + QStringLiteral(".lng");
+    if (QFileInfo::exists(path))
+        return path;
+    // a name written where file names ignore case still finds its file
+    const QString wanted = base + QStringLiteral(".lng");
+    const QStringList files
+        = QDir(LanguagesFolder()).entryList({QStringLiteral("*.lng")}, QDir::Files);
+    for (const QString &f : files) {
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0)
+            return LanguagesFolder() + QLatin1Char('/') + f;
+    }
+    return path;
 }
 
 bool readLanguageFile(const QString &path, QStringList &lines, Encoding &encoding)
@@ -156,7 +168,12 @@ void LoadLanguage(const QString &requested)
 
     Encoding encoding = Encoding::Utf8;
     QStringList lines;
-    if (!readLanguageFile(languageFile(name), lines, encoding)) {
+    if (readLanguageFile(languageFile(name), lines, encoding)) {
+        // a name found in another letter case takes the file's spelling
+        const QString found = QFileInfo(languageFile(name)).completeBaseName();
+        if (!name.startsWith(found))
+            g_current = found;
+    } else {
         // fall back once: Italiano, else the first language found
         const QStringList available = ListLanguages();
         QString fallback;

@@ -6,6 +6,7 @@
 #include "FSceltaPortafoglio.h"
 #include "FSettaggi.h"
 #include "ProgramData.h"
+#include "SqlUtil.h"
 #include "Startup.h"
 #include "TestRoot.h"
 #include "TrayAnimation.h"
@@ -18,10 +19,13 @@
 #include <QMenuBar>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -83,7 +87,11 @@ QStringList menuLayout(const QMenu *menu)
 TEST(TPrincipale, TimerAndStatusFollowTheSettings)
 {
     struct Case { bool autoCheck; int minutes; bool active; int interval; };
-    const Case cases[] = {{true, 5, true, 300000}, {false, 5, false, 300000}, {true, 0, false, 0}};
+    // beyond what a timer can hold the longest period serves, never a wrapped-around short one
+    const Case cases[] = {{true, 5, true, 300000},
+                          {false, 5, false, 300000},
+                          {true, 0, false, 0},
+                          {true, 71583, true, std::numeric_limits<int>::max()}};
     for (const Case &c : cases) {
         Fixture f(c.autoCheck, c.minutes);
         auto w = f.window();
@@ -209,6 +217,30 @@ TEST(TPrincipale, AFailedSwitchReportsTheErrorAndReopensThePreviousPortfolio)
     EXPECT_EQ(PortfolioName(), QStringLiteral("Primo"));
     EXPECT_EQ(w->windowTitle(), Str(128) + QStringLiteral(" : Primo"));
     EXPECT_EQ(w->openPortfolioId(), f.first);
+}
+
+TEST(TPrincipale, AListOfPortfoliosThatCannotBeReadIsReportedAndThePortfolioStaysOpen)
+{
+    Fixture f;
+    auto w = f.window();
+    {
+        QSqlDatabase db = OpenDatabaseFile(ImpostazioniPath(), {});
+        RunSql(db, QStringLiteral("DROP TABLE Imp"));
+        RunSql(db, QStringLiteral("CREATE TABLE Imp (id INTEGER PRIMARY KEY, Portafoglio TEXT)"));
+        CloseDatabase(db);
+    }
+    DialogScript script;
+    bool okOffered = true;
+    script.onModal = [&](QDialog &d) {
+        okOffered = qobject_cast<TSceltaPortafoglio *>(&d)->okButton()->isEnabled();
+        return int(QDialog::Rejected);
+    };
+    w->AGestionePortafoglioExecute();
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages.first().contains(ImpostazioniPath()));
+    EXPECT_FALSE(okOffered) << "an empty list offers nothing to open";
+    EXPECT_TRUE(f.m.progetto->isOpen());
+    EXPECT_EQ(w->windowTitle(), Str(128) + QStringLiteral(" : Primo"));
 }
 
 TEST(TInfoProgramma, ShowsTheVersionInFourNumbers)

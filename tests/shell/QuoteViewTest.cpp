@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ struct Fixture
             if (row.Nazione == QStringLiteral("Italia") && row.id_Azione == 13) {
                 row.Acquistate = true;
                 row.ValutaAcquisto = 50;
+                row.DataAcquisto = QDate(2024, 2, 1);
                 row.MaxPerd = 10;
                 row.MaxGua = 20;
                 row.Massimo = 0;
@@ -96,6 +98,26 @@ TEST(StockNodeCaption, MarksColourBoldAndChange)
               QStringLiteral("<FONT color=\"#563412\">N    1,5</FONT>"));
     EXPECT_EQ(StockNodeCaption(0, false, QStringLiteral("AT&T <B>"), 0, 0, QLocale::c()),
               QStringLiteral("<FONT color=\"#0000FF\">AT&amp;T &lt;B&gt;    0</FONT>"));
+}
+
+TEST(TLAzioni, DrawsOnlyAStockCaptionAsMarkUp)
+{
+    TLAzioni tree;
+    tree.fill({{QStringLiteral("FRANCE"),
+                {{QStringLiteral("CAC <40> & CO"), {{QStringLiteral("AT&T <B>"), 7, 1.5, true}}}}}},
+              32768, 255);
+    auto shown = [](const QModelIndex &index) {
+        QTextDocument doc;
+        doc.setHtml(RichTextDelegate::markup(index));
+        return doc.toPlainText();
+    };
+    const QModelIndex country = tree.model()->index(0, 0);
+    const QModelIndex index = tree.model()->index(0, 0, country);
+    const QModelIndex stock = tree.model()->index(0, 0, index);
+    EXPECT_EQ(shown(country), QStringLiteral("FRANCE"));
+    EXPECT_EQ(shown(index), QStringLiteral("CAC <40> & CO"));
+    EXPECT_EQ(shown(stock).simplified(), QStringLiteral("AT&T <B> ") + QLocale().toString(1.5));
+    EXPECT_EQ(TLAzioni::countryOf(tree.topLevelItem(0)->child(0)->child(0)), QStringLiteral("FRANCE"));
 }
 
 TEST(BuildStockTree, GroupsByCountryAndIndexInByteOrderLeavingOutMissingStocks)
@@ -242,6 +264,8 @@ TEST(TQuoteView, HoldingEditsPostOnExitAndRefuseWhatIsNoNumber)
     const auto stored = f.m.progetto->PortafoglioById(view->holding()->id);
     EXPECT_EQ(stored->MaxPerd, 10) << "nothing the column cannot hold is written";
     EXPECT_EQ(stored->Minimo, 4.5);
+    EXPECT_EQ(view->DBDataAcquisto()->text(),
+              QLocale::system().toString(QDate(2024, 2, 1), QLocale::ShortFormat));
 }
 
 TEST(TQuoteView, HidingVolumesGivesThePricePaneTheFullHeight)

@@ -4,6 +4,7 @@
 #include "FSceltaPortafoglio.h"
 #include "FSettaggi.h"
 #include "ProgramData.h"
+#include "SqlUtil.h"
 #include "Startup.h"
 #include "StoreError.h"
 #include "TestRoot.h"
@@ -141,6 +142,25 @@ TEST(StartUp, APortfolioThatCannotBeOpenedSendsTheUserBackToTheChooser)
     ASSERT_EQ(script.messages.size(), 1);
     EXPECT_TRUE(script.messages.first().startsWith(Str(242)));
     EXPECT_EQ(script.modalTitles, QStringList{Str(120)});
+}
+
+TEST(StartUp, AnUnreadableListOfPortfoliosIsReportedByNameAndEndsWithoutAMainWindow)
+{
+    TestRoot root;
+    {
+        // the table is there, its columns are not
+        QSqlDatabase db = OpenDatabaseFile(ImpostazioniPath(), {});
+        RunSql(db, QStringLiteral("DROP TABLE Imp"));
+        RunSql(db, QStringLiteral("CREATE TABLE Imp (id INTEGER PRIMARY KEY, Portafoglio TEXT)"));
+        CloseDatabase(db);
+    }
+    DataModules m;
+    m.create();
+    DialogScript script;
+    EXPECT_FALSE(StartUp(m));
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages.first().contains(ImpostazioniPath()));
+    EXPECT_TRUE(script.modalTitles.isEmpty());
 }
 
 TEST(DataModules, MissingOrCorruptRegistryIsReportedByName)

@@ -81,6 +81,17 @@ TEST(LoadLanguage, MissingLanguageFallsBackToItalianAndCreatesItsFile)
     EXPECT_EQ(ReadFile(lng(root, "Klingon")), ReadFile(lng(root, "Italiano")));
 }
 
+TEST(LoadLanguage, NameInAnotherLetterCaseFindsTheLanguageFile)
+{
+    // names written on a file system that ignores case
+    TestRoot root;
+    LoadLanguage(QStringLiteral("ENGLISH"));
+    EXPECT_EQ(Str(0), QStringLiteral("Last 7 days"));
+    EXPECT_EQ(CurrentLanguage(), QStringLiteral("English"));
+    const QStringList files = QDir(root.file(QStringLiteral("Linguaggi"))).entryList(QDir::Files);
+    EXPECT_FALSE(files.contains(QStringLiteral("ENGLISH.lng"))) << "no second file of the same language";
+}
+
 TEST(LoadLanguage, WithoutItalianTheFirstLanguageFoundIsUsed)
 {
     TestRoot root;
