@@ -357,7 +357,9 @@ void TQuoteView::fillHoldingPanel()
     }
     m_panel->setEnabled(true);
     m_quantita->setText(locale.toString(m_holding->Quantita));
-    m_dataAcquisto->setText(locale.toString(m_holding->DataAcquisto, QLocale::ShortFormat));
+    m_dataAcquisto->setText(m_holding->DataAcquisto.isValid()
+                                ? m_holding->DataAcquisto.toString(QStringLiteral("dd/MM/yyyy"))
+                                : QString());
     m_valutaAcquisto->setText(numberText(m_holding->ValutaAcquisto));
     m_maxPerd->setText(numberText(m_holding->MaxPerd));
     m_maxGua->setText(numberText(m_holding->MaxGua));

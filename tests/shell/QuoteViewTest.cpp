@@ -264,8 +264,7 @@ TEST(TQuoteView, HoldingEditsPostOnExitAndRefuseWhatIsNoNumber)
     const auto stored = f.m.progetto->PortafoglioById(view->holding()->id);
     EXPECT_EQ(stored->MaxPerd, 10) << "nothing the column cannot hold is written";
     EXPECT_EQ(stored->Minimo, 4.5);
-    EXPECT_EQ(view->DBDataAcquisto()->text(),
-              QLocale::system().toString(QDate(2024, 2, 1), QLocale::ShortFormat));
+    EXPECT_EQ(view->DBDataAcquisto()->text(), QStringLiteral("01/02/2024")) << "the purchase date's own format";
 }
 
 TEST(TQuoteView, HidingVolumesGivesThePricePaneTheFullHeight)
