@@ -410,7 +410,16 @@ bool TQuoteView::DBEdit2Exit()
 {
     if (!m_holding)
         return false;
-    PortafoglioRow row = *m_holding;
+    // only the five thresholds are this panel's: the rest of the row is read afresh, so a
+    // purchase or a sale made meanwhile is never written back over
+    std::optional<PortafoglioRow> fresh;
+    try {
+        fresh = m_progetto.PortafoglioById(m_holding->id);
+    } catch (const StoreError &) {
+    }
+    if (!fresh)
+        return false;
+    PortafoglioRow row = *fresh;
     struct Field { QLineEdit *edit; QLabel *label; double *value; };
     const Field fields[] = {{m_maxPerd, m_lMaxPerd, &row.MaxPerd}, {m_maxGua, m_lMaxGua, &row.MaxGua},
                             {m_stop, m_lStop, &row.Stop},          {m_minimo, m_label1, &row.Minimo},
@@ -431,8 +440,8 @@ bool TQuoteView::DBEdit2Exit()
             ShowMessage(this, QMessageBox::Warning, Str(236) + label);
         }
     }
-    if (row.MaxPerd == m_holding->MaxPerd && row.MaxGua == m_holding->MaxGua && row.Stop == m_holding->Stop
-        && row.Minimo == m_holding->Minimo && row.Massimo == m_holding->Massimo)
+    if (row.MaxPerd == fresh->MaxPerd && row.MaxGua == fresh->MaxGua && row.Stop == fresh->Stop
+        && row.Minimo == fresh->Minimo && row.Massimo == fresh->Massimo)
         return allRead;
     try {
         m_progetto.UpdatePortafoglio(row);

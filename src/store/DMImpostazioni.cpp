@@ -1,5 +1,6 @@
 #include "DMImpostazioni.h"
 
+#include "DbTransaction.h"
 #include "ProgramData.h"
 #include "SqlUtil.h"
 
@@ -40,10 +41,13 @@ std::optional<ImpRow> TImpostazioni::row(int id) const
 
 std::optional<ImpRow> TImpostazioni::NewPortfolio(const QString &name)
 {
+    // the row and its file name come together or not at all
+    DbTransaction transaction(m_db);
     QSqlQuery insert = RunSql(m_db, QStringLiteral("INSERT INTO Imp (Portafoglio) VALUES (?)"), {name});
     const int id = insert.lastInsertId().toInt();
     const QString nomeFile = QString::number(id);
     RunSql(m_db, QStringLiteral("UPDATE Imp SET NomeFile=? WHERE id=?"), {nomeFile, id});
+    transaction.commit();
 
     const QString target = PortfolioFilePath(nomeFile + QStringLiteral(".por"));
     // QFile::copy never replaces an existing file

@@ -259,11 +259,16 @@ TEST(TQuoteView, HoldingEditsPostOnExitAndRefuseWhatIsNoNumber)
     view->DBEdit1()->setText(QLocale().toString(4.5));
     view->DBMaxPerd()->setText(QStringLiteral("dieci"));
     EXPECT_FALSE(view->chart()->alertLine(CandleChart::LMinimo)) << "an unreadable text hides its line";
+    // a purchase recorded meanwhile is not written back over
+    PortafoglioRow bought = *f.m.progetto->PortafoglioById(view->holding()->id);
+    bought.Quantita = 77;
+    f.m.progetto->UpdatePortafoglio(bought);
     EXPECT_FALSE(view->DBEdit2Exit());
     EXPECT_EQ(view->DBMaxPerd()->text(), QStringLiteral("dieci")) << "the edit keeps the text";
     const auto stored = f.m.progetto->PortafoglioById(view->holding()->id);
     EXPECT_EQ(stored->MaxPerd, 10) << "nothing the column cannot hold is written";
     EXPECT_EQ(stored->Minimo, 4.5);
+    EXPECT_EQ(stored->Quantita, 77);
     EXPECT_EQ(view->DBDataAcquisto()->text(), QStringLiteral("01/02/2024")) << "the purchase date's own format";
 }
 
