@@ -52,8 +52,7 @@ QString cleanName(const QString &name, const QString &asNamed)
 {
     const QString clean = SanitizeFileName(name);
     if (clean.isEmpty() || clean == QStringLiteral(".") || clean == QStringLiteral(".."))
-        throw StoreError(QStringLiteral("%1: the name \"%2\" leaves nothing for a file name")
-                             .arg(asNamed, name));
+        throw StoreError(QStringLiteral("%1: \"%2\" - %3").arg(asNamed, name, Str(249)));
     return clean;
 }
 

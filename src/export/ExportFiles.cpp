@@ -1,6 +1,7 @@
 #include "ExportFiles.h"
 
 #include "StoreError.h"
+#include "ULinguaggi.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +56,6 @@ void EnsureExportFolder(const QString &folder)
     if (error || !QFileInfo(folder).isDir()) {
         const QString reason = error ? QString::fromLocal8Bit(error.message())
                                      : QStringLiteral("a file of that name is in the way");
-        throw StoreError(QStringLiteral("%1: cannot create the folder (%2)").arg(folder, reason));
+        throw StoreError(QStringLiteral("%1: %2 (%3)").arg(folder, Str(248), reason));
     }
 }

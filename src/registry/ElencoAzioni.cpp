@@ -177,7 +177,7 @@ void UpdateStockDetails(TArchivio &archivio, int id, const StockDetails &details
     auto stock = archivio.stock(id);
     if (!stock)
         throw StoreError(
-            QStringLiteral("%1: %2 %3 not found").arg(ArchivioPath(), details.country).arg(id));
+            QStringLiteral("%1: %2 %3 - %4").arg(ArchivioPath(), details.country).arg(id).arg(Str(251)));
     stock->NomeAzione = details.name;
     stock->NomeDown = details.code;
     if (const auto index = indexNamed(archivio, details.indexName))

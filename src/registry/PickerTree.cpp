@@ -23,7 +23,7 @@ QList<PickerRow> countryRows(const TArchivio &archivio, const QString &country)
 {
     const auto c = CanonicalCountry(country);
     if (!c)
-        throw StoreError(QStringLiteral("%1: unknown country \"%2\"").arg(ArchivioPath(), country));
+        throw StoreError(QStringLiteral("%1: %2 \"%3\"").arg(ArchivioPath(), Str(247), country));
     QSqlQuery q = RunSql(archivio.database(),
         QStringLiteral("SELECT %1.id, %1.NomeAzione, %1Padre.NomePadre FROM %1 LEFT JOIN %1Padre "
                        "ON (%1.Id_Padre = %1Padre.Id) ORDER BY NomePadre, NomeAzione")

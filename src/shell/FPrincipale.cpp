@@ -552,7 +552,8 @@ void TPrincipale::AGestionePortafoglioExecute()
     const QString previousName = PortfolioName();
     try {
         if (!fileName)
-            throw StoreError(QStringLiteral("%1: %2").arg(ImpostazioniPath(), chosen ? chosen->NomeFile : QString()));
+            throw StoreError(QStringLiteral("%1: %2 \"%3\"")
+                                 .arg(ImpostazioniPath(), Str(250), chosen ? chosen->NomeFile : QString()));
         m_progetto.OpenPortfolio(*fileName);
         SetPortfolio(*fileName, chosen->Portafoglio);
         m_impId = chosen->id;

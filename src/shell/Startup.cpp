@@ -34,7 +34,7 @@ bool openPortfolio(DataModules &m, const ImpRow &row)
     try {
         const auto fileName = PortfolioFileName(row.NomeFile);
         if (!fileName)
-            throw StoreError(QStringLiteral("%1: %2").arg(ImpostazioniPath(), row.NomeFile));
+            throw StoreError(QStringLiteral("%1: %2 \"%3\"").arg(ImpostazioniPath(), Str(250), row.NomeFile));
         SetPortfolio(*fileName, row.Portafoglio);
         m.progetto->OpenPortfolio(*fileName);
         return true;

@@ -3,6 +3,7 @@
 #include "ProgramData.h"
 #include "SqlUtil.h"
 #include "StoreError.h"
+#include "ULinguaggi.h"
 
 #include <QSqlRecord>
 
@@ -47,7 +48,8 @@ QString TArchivio::BindCountry(const QString &country)
 {
     const auto canonical = CanonicalCountry(country);
     if (!canonical)
-        throw StoreError(QStringLiteral("%1: unknown country \"%2\"").arg(m_db.databaseName(), country));
+        throw StoreError(QStringLiteral("%1: %2 \"%3\"")
+                             .arg(m_db.databaseName(), StrOr(247, QStringLiteral("unknown country")), country));
     // fails with the engine's message when either table is missing
     RunSql(m_db, QStringLiteral("SELECT id FROM %1 LIMIT 0").arg(*canonical));
     RunSql(m_db, QStringLiteral("SELECT id FROM %1Padre LIMIT 0").arg(*canonical));

@@ -1,6 +1,7 @@
 #include "SqlUtil.h"
 
 #include "StoreError.h"
+#include "ULinguaggi.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ QString errorText(const QSqlError &error)
 QSqlDatabase OpenDatabaseFile(const QString &path, const QStringList &requiredTables)
 {
     if (!QFileInfo(path).isFile())
-        throw StoreError(QStringLiteral("%1: file not found").arg(path));
+        throw StoreError(QStringLiteral("%1: %2").arg(path, StrOr(245, QStringLiteral("file not found"))));
 
     const QString name = uniqueConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -48,7 +49,7 @@ QSqlDatabase OpenDatabaseFile(const QString &path, const QStringList &requiredTa
                 present << q.value(0).toString();
             for (const QString &table : requiredTables) {
                 if (!present.contains(table, Qt::CaseInsensitive)) {
-                    failure = QStringLiteral("missing table %1").arg(table);
+                    failure = StrOr(246, QStringLiteral("missing table")) + QLatin1Char(' ') + table;
                     break;
                 }
             }

@@ -210,6 +210,12 @@ QString Str(int n)
     return n >= 0 && n < g_table.size() ? g_table.at(n) : QString();
 }
 
+QString StrOr(int n, const QString &beforeLoading)
+{
+    const QString text = Str(n);
+    return text.isEmpty() ? beforeLoading : text;
+}
+
 QString StrColon(int n)
 {
     return Str(n) + QStringLiteral(" :");

@@ -14,6 +14,9 @@ QString CurrentLanguage();
 const QStringList &LanguageTable();
 // string n; empty text for an index outside the table
 QString Str(int n);
+// string n, or the given text while no language is loaded yet (the data modules open
+// before the language does)
+QString StrOr(int n, const QString &beforeLoading);
 // string n followed by " :", as labels show it
 QString StrColon(int n);
 
