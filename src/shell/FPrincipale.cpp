@@ -337,6 +337,13 @@ void TPrincipale::changeEvent(QEvent *event)
         QTimer::singleShot(0, this, &TPrincipale::CoolTrayIcon1MinimizeToTray);
 }
 
+void TPrincipale::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    // closing the main window, or Esci, ends the program
+    QCoreApplication::quit();
+}
+
 void TPrincipale::CoolTrayIcon1MinimizeToTray()
 {
     if (!m_tray || !isMinimized())

@@ -12,6 +12,8 @@ int main(int argc, char **argv)
     SetProgramFolder(ProgramFolderFromExecutable(QCoreApplication::applicationFilePath()));
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
+    // while the window sits in the tray, closing a message box must not end the program
+    QApplication::setQuitOnLastWindowClosed(false);
 
     DataModules modules;
     try {
