@@ -368,42 +368,37 @@ void TQuoteView::fillHoldingPanel()
     m_massimo->setText(numberText(m_holding->Massimo));
 }
 
-void TQuoteView::DBMaxGuaChange()
+void TQuoteView::showAlertLine(CandleChart::AlertLine line, std::optional<double> level, bool rising)
 {
     const auto s = settings();
-    const bool held = m_holding && m_holding->Acquistate;
-    m_chart->setAlertLine(CandleChart::LMassimo,
-                          GainLevel(held, m_maxGua->text(), m_holding ? m_holding->ValutaAcquisto : 0),
-                          ColorFromStored(s ? s->ColAzioniUp : 32768));
+    const int stored = rising ? (s ? s->ColAzioniUp : 32768) : (s ? s->ColAzioniDown : 255);
+    m_chart->setAlertLine(line, level, ColorFromStored(stored));
     m_chart->IncludeAlertLines();
     m_chart->replot();
+}
+
+void TQuoteView::DBMaxGuaChange()
+{
+    const bool held = m_holding && m_holding->Acquistate;
+    showAlertLine(CandleChart::LMassimo,
+                  GainLevel(held, m_maxGua->text(), m_holding ? m_holding->ValutaAcquisto : 0), true);
 }
 
 void TQuoteView::DBMaxPerdChange()
 {
-    const auto s = settings();
     const bool held = m_holding && m_holding->Acquistate;
-    m_chart->setAlertLine(CandleChart::LMinimo,
-                          LossLevel(held, m_maxPerd->text(), m_holding ? m_holding->ValutaAcquisto : 0),
-                          ColorFromStored(s ? s->ColAzioniDown : 255));
-    m_chart->IncludeAlertLines();
-    m_chart->replot();
+    showAlertLine(CandleChart::LMinimo,
+                  LossLevel(held, m_maxPerd->text(), m_holding ? m_holding->ValutaAcquisto : 0), false);
 }
 
 void TQuoteView::DBEdit2Change()
 {
-    const auto s = settings();
-    m_chart->setAlertLine(CandleChart::LMax, PriceLevel(m_massimo->text()), ColorFromStored(s ? s->ColAzioniUp : 32768));
-    m_chart->IncludeAlertLines();
-    m_chart->replot();
+    showAlertLine(CandleChart::LMax, PriceLevel(m_massimo->text()), true);
 }
 
 void TQuoteView::DBEdit1Change()
 {
-    const auto s = settings();
-    m_chart->setAlertLine(CandleChart::LMin, PriceLevel(m_minimo->text()), ColorFromStored(s ? s->ColAzioniDown : 255));
-    m_chart->IncludeAlertLines();
-    m_chart->replot();
+    showAlertLine(CandleChart::LMin, PriceLevel(m_minimo->text()), false);
 }
 
 bool TQuoteView::DBEdit2Exit()

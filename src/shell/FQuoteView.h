@@ -1,12 +1,12 @@
 #pragma once
 
+#include "CandleChart.h"
 #include "DMProgetto.h"
 
 #include <QWidget>
 
 #include <optional>
 
-class CandleChart;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -79,6 +79,8 @@ private:
     QWidget *createBottomPanel(const QList<QAction *> &holdingActions);
     void fillHoldingPanel();
     void afterUserZoom();
+    // shows the line at the level, or hides it without one, in the rising or falling colour
+    void showAlertLine(CandleChart::AlertLine line, std::optional<double> level, bool rising);
     std::optional<ImpostazioniRow> settings() const;
 
     TProgetto &m_progetto;
