@@ -9,12 +9,8 @@
 #include <functional>
 
 class QAction;
-class QGroupBox;
 class QLabel;
 class QSplitter;
-class QStackedWidget;
-class QTabBar;
-class QTableView;
 class QTimer;
 class QTreeWidgetItem;
 class QWidget;
