@@ -1,5 +1,6 @@
 #include "FAttesaDoppio.h"
 
+#include "LongOperationLock.h"
 #include "ULinguaggi.h"
 
 #include <QApplication>
@@ -39,6 +40,13 @@ TAttesaDoppio::TAttesaDoppio(QWidget *mainWindow)
     layout->addWidget(m_bar2);
     layout->addLayout(buttons);
     setFixedSize(302 + 2 * layout->contentsMargins().left(), sizeHint().height());
+}
+
+TAttesaDoppio::~TAttesaDoppio() = default;
+
+void TAttesaDoppio::holdWhileOpen(LongOperationLock &lock)
+{
+    m_hold = std::make_unique<LongOperationScope>(lock);
 }
 
 void TAttesaDoppio::setCaption(const QString &text)

@@ -4,6 +4,10 @@
 
 #include <QDialog>
 
+#include <memory>
+
+class LongOperationLock;
+class LongOperationScope;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -16,6 +20,10 @@ class TAttesaDoppio : public QDialog, public IProgress
 public:
     // mainWindow: the window it centres on and minimises
     explicit TAttesaDoppio(QWidget *mainWindow);
+    ~TAttesaDoppio() override;
+
+    // the main window takes no input while this window is open: it belongs to a long operation
+    void holdWhileOpen(LongOperationLock &lock);
 
     void setCaption(const QString &text) override;
     void setOuterText(const QString &text) override;
@@ -47,4 +55,5 @@ private:
     QProgressBar *m_bar2;
     QPushButton *m_hide;
     bool m_hiddenByUser = false;
+    std::unique_ptr<LongOperationScope> m_hold;
 };

@@ -19,6 +19,7 @@
 #include "FInfoProgramma.h"
 #include "FSceltaPortafoglio.h"
 #include "FSettaggi.h"
+#include "LongOperationLock.h"
 #include "ProgramData.h"
 #include "StoreError.h"
 #include "ULinguaggi.h"
@@ -74,6 +75,7 @@ TPrincipale::TPrincipale(TImpostazioni &imp, TProgetto &progetto, TArchivio &arc
     , m_archivio(archivio)
     , m_quotazioni(quotazioni)
     , m_impId(impId)
+    , m_lock(new LongOperationLock(this))
     , m_timer(new QTimer(this))
 {
     resize(1036, 600);
@@ -95,7 +97,7 @@ TPrincipale::TPrincipale(TImpostazioni &imp, TProgetto &progetto, TArchivio &arc
         return AutomaticExport(settings, *this, m_progetto, m_archivio, m_quotazioni,
                                [this] { return createProgress(); });
     });
-    connect(m_timer, &QTimer::timeout, this, [this] { m_downloads->TDownloadTimer(); });
+    connect(m_timer, &QTimer::timeout, this, [this] { runLong([this] { m_downloads->TDownloadTimer(); }); });
     connectDownloads();
     FormCreate();
 }
@@ -168,15 +170,19 @@ void TPrincipale::createActions()
     connect(action(QStringLiteral("AEsci")), &QAction::triggered, this, &QWidget::close);
     connect(m_manuale, &QAction::triggered, this, &TPrincipale::ManualeExecute);
     connect(action(QStringLiteral("AEsportaMetastock")), &QAction::triggered, this, [this] {
-        AEsportaMetastockExecute(this, *this, m_progetto, m_archivio, m_quotazioni,
-                                 [this] { return createProgress(); });
+        runLong([this] {
+            AEsportaMetastockExecute(this, *this, m_progetto, m_archivio, m_quotazioni,
+                                     [this] { return createProgress(); });
+        });
     });
     connect(action(QStringLiteral("ApriElencoCompleto")), &QAction::triggered, this,
             [this] { ApriElencoCompletoExecute(this, *this, m_archivio, m_progetto); });
     connect(action(QStringLiteral("AMostraElencoAzioni")), &QAction::triggered, this,
             [this] { AMostraElencoAzioniExecute(this, *this, m_archivio, m_progetto); });
     connect(action(QStringLiteral("AEsportaCSV")), &QAction::triggered, this, [this] {
-        AEsportaCSVExecute(this, *this, m_progetto, m_archivio, m_quotazioni, m_selectedSymbol);
+        runLong([this] {
+            AEsportaCSVExecute(this, *this, m_progetto, m_archivio, m_quotazioni, m_selectedSymbol);
+        });
     });
 
     // commands whose work is not built yet are shown but cannot be run
@@ -252,22 +258,42 @@ void TPrincipale::createCentralArea()
 void TPrincipale::connectDownloads()
 {
     auto a = [this](const char *name) { return action(QString::fromLatin1(name)); };
-    connect(a("AScaricaQuotazioni"), &QAction::triggered, this, [this] { m_downloads->AScaricaQuotazioniExecute(); });
-    connect(a("AScaricaPadri"), &QAction::triggered, this, [this] { m_downloads->AScaricaPadriExecute(); });
+    connect(a("AScaricaQuotazioni"), &QAction::triggered, this,
+            [this] { runLong([this] { m_downloads->AScaricaQuotazioniExecute(); }); });
+    connect(a("AScaricaPadri"), &QAction::triggered, this,
+            [this] { runLong([this] { m_downloads->AScaricaPadriExecute(); }); });
     connect(a("AScaricaDati"), &QAction::triggered, this, [this] {
-        reportErrors([this] {
-            AScaricaDatiExecute(DownloadContext(m_progetto, m_archivio, m_quotazioni, *this,
-                                                [this] { return createProgress(); }));
+        runLong([this] {
+            reportErrors([this] {
+                AScaricaDatiExecute(DownloadContext(m_progetto, m_archivio, m_quotazioni, *this,
+                                                    [this] { return createProgress(); }));
+            });
         });
     });
     connect(a("AScaricaReal"), &QAction::triggered, this, [this] {
-        reportErrors([this] {
-            AScaricaRealExecute(DownloadContext(m_progetto, m_archivio, m_quotazioni, *this,
-                                                [this] { return createProgress(); }));
+        runLong([this] {
+            reportErrors([this] {
+                AScaricaRealExecute(DownloadContext(m_progetto, m_archivio, m_quotazioni, *this,
+                                                    [this] { return createProgress(); }));
+            });
         });
     });
     connect(a("AInviaMail"), &QAction::triggered, this,
             [this] { reportErrors([this] { AInviaMailExecute(m_progetto, DownloadErrorLog()); }); });
+}
+
+void TPrincipale::runLong(const std::function<void()> &work)
+{
+    // a timer tick or a queued command that comes while one runs would move its rows
+    if (m_lock->held())
+        return;
+    const LongOperationScope locked(*m_lock);
+    work();
+}
+
+bool TPrincipale::longOperationRunning() const
+{
+    return m_lock->held();
 }
 
 void TPrincipale::reportErrors(const std::function<void()> &work)
@@ -332,6 +358,11 @@ void TPrincipale::changeEvent(QEvent *event)
 
 void TPrincipale::closeEvent(QCloseEvent *event)
 {
+    // the running operation would go on writing with the program half gone
+    if (m_lock->held()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     // closing the main window, or Esci, ends the program
     QCoreApplication::quit();
@@ -510,7 +541,10 @@ bool TPrincipale::mainWindowVisible() const
 
 std::unique_ptr<IProgress> TPrincipale::createProgress()
 {
-    return std::make_unique<TAttesaDoppio>(this);
+    // every long operation shows its progress through one of these, and holds the lock with it
+    auto progress = std::make_unique<TAttesaDoppio>(this);
+    progress->holdWhileOpen(*m_lock);
+    return progress;
 }
 
 void TPrincipale::setTrayBusy(bool busy)

@@ -16,6 +16,7 @@ class QTreeWidgetItem;
 class QWidget;
 class QSystemTrayIcon;
 class TLAzioni;
+class LongOperationLock;
 class TrayAnimation;
 class TQuoteView;
 class TArchivio;
@@ -71,6 +72,8 @@ public:
     QTimer *TDownload() const { return m_timer; }
     TrayAnimation *trayAnimation() const { return m_trayAnimation; }
     QString statusText() const;
+    // true while a long operation runs: the window then takes no user input
+    bool longOperationRunning() const;
     int openPortfolioId() const { return m_impId; }
 
 protected:
@@ -85,6 +88,8 @@ private:
     void createTray();
     void connectDownloads();
     void reportErrors(const std::function<void()> &work);
+    // a command that runs long work: refused while another runs, the window locked for it
+    void runLong(const std::function<void()> &work);
     void applyTexts();
     std::optional<ImpostazioniRow> currentSettings() const;
     void applyTimerSettings(bool enable);
@@ -99,6 +104,7 @@ private:
     int m_impId;
     QString m_selectedSymbol; // of the stock selected in the tree, proposed by the CSV export
 
+    LongOperationLock *m_lock;
     QTimer *m_timer;
     bool m_timerEnabled = false;
     QLabel *m_status = nullptr;

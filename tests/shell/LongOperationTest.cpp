@@ -1,0 +1,190 @@
+#include "DialogScript.h"
+#include "DMArchivio.h"
+#include "DMProgetto.h"
+#include "DMQuotazioni.h"
+#include "FAttesaDoppio.h"
+#include "FPrincipale.h"
+#include "ProgramData.h"
+#include "QuoteServer.h"
+#include "Startup.h"
+#include "TLAzioni.h"
+#include "TestRoot.h"
+#include "ULinguaggi.h"
+#include "USettaggi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr quotegen::Date kToday{year(2024), March, day(15)};
+constexpr quotegen::Date kFirstDay{year(2023), January, day(2)};
+
+QDate toQDate(quotegen::Date d)
+{
+    return QDate(int(d.year()), unsigned(d.month()), unsigned(d.day()));
+}
+
+// The Demo portfolio against a simulator whose stocks begin in 2023 and whose 2023 answers
+// come slowly, so that a user has time to click about while they are awaited.
+struct Fixture
+{
+    TestRoot root;
+    DataModules m;
+    std::unique_ptr<QuoteServer> server;
+    QList<StockWithIndexRow> followed;
+
+    Fixture()
+    {
+        root.installDemo();
+        m.create();
+        SetPortfolio(QStringLiteral("1.por"), QStringLiteral("Demo"));
+        m.progetto->OpenPortfolio(PortfolioPath());
+        LoadLanguage(QStringLiteral("English"));
+
+        QuotedOptions options;
+        options.port = 0;
+        options.registry = root.file(QStringLiteral("Archivio/Archivio.tvr")).toStdString();
+        options.today = kToday;
+        options.slow = {"c=2023"};
+        options.delayMs = 100;
+        for (const PortafoglioRow &row : m.progetto->Portafoglio()) {
+            const auto stock = m.archivio->StockWithIndex(row.Nazione, row.id_Azione);
+            followed << *stock;
+            options.firstDays[stock->stock.NomeDown.toUpper().toStdString()] = kFirstDay;
+        }
+        server = std::make_unique<QuoteServer>(options);
+        server->start();
+    }
+
+    void pointDownloadsAtTheSimulator(TPrincipale &w)
+    {
+        w.downloads().setContextFactory([this, &w] {
+            DownloadContext ctx(*m.progetto, *m.archivio, *m.quotazioni, w,
+                                [&w] { return w.createProgress(); });
+            ctx.historyBaseUrl = ctx.quotesBaseUrl = QString::fromStdString(server->baseUrl());
+            ctx.today = toQDate(kToday);
+            return ctx;
+        });
+    }
+};
+
+QList<QTreeWidgetItem *> stockLeaves(QTreeWidget *tree)
+{
+    QList<QTreeWidgetItem *> out;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (TLAzioni::stockIdOf(*it) > 0)
+            out << *it;
+    }
+    return out;
+}
+
+void clickButtonOf(TPrincipale &w, const char *command)
+{
+    auto *bar = w.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    QWidget *button = bar->widgetForAction(w.action(QString::fromLatin1(command)));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace
+
+TEST(LongOperations, NoUserActionDuringADownloadMovesItsRows)
+{
+    Fixture f;
+    DialogScript script;
+    auto w = std::make_unique<TPrincipale>(*f.m.impostazioni, *f.m.progetto, *f.m.archivio,
+                                           *f.m.quotazioni, 1);
+    w->FillStockTree();
+    w->show();
+    f.pointDownloadsAtTheSimulator(*w);
+    const QList<QTreeWidgetItem *> leaves = stockLeaves(w->tree());
+    ASSERT_EQ(leaves.size(), f.followed.size());
+
+    // a user clicking about while the years are fetched: the stocks of the tree one after the
+    // other, the commands that start another long operation or open a management window, the
+    // close box; and, once, the progress window's own button, which must still answer
+    int attempts = 0;
+    bool hiddenByItsButton = false;
+    QTimer meddler;
+    meddler.setInterval(15);
+    QObject::connect(&meddler, &QTimer::timeout, [&] {
+        if (!w->downloads().running())
+            return;
+        ++attempts;
+        QTreeWidgetItem *item = leaves.at(attempts % leaves.size());
+        QTest::mouseClick(w->tree()->viewport(), Qt::LeftButton, {},
+                          w->tree()->visualItemRect(item).center());
+        QTest::keyClick(w->tree(), Qt::Key_Down);
+        for (const char *command : {"AImpostazioni", "AEsportaCSV", "AEsportaMetastock",
+                                    "AScaricaPadri", "ApriElencoCompleto"})
+            clickButtonOf(*w, command);
+        w->close();
+        if (attempts == 5) {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *progress = qobject_cast<TAttesaDoppio *>(top);
+                if (progress && progress->isVisible()) {
+                    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+                    hiddenByItsButton = progress->hiddenByUser();
+                }
+            }
+        }
+    });
+    meddler.start();
+    w->action(QStringLiteral("AScaricaQuotazioni"))->trigger();
+    meddler.stop();
+
+    ASSERT_GT(attempts, 5) << "the download was over before anyone could click";
+    EXPECT_TRUE(hiddenByItsButton);
+    EXPECT_TRUE(script.modalTitles.isEmpty()) << script.modalTitles.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(w->isVisible() || w->isMinimized()) << "the close box waits for the download";
+    EXPECT_FALSE(w->longOperationRunning());
+
+    // every file holds its own stock's days, all of them
+    const QDate today = toQDate(kToday);
+    for (const StockWithIndexRow &s : f.followed) {
+        TQuotazioni quotes;
+        quotes.OpenQuoteFile(QuoteFilePath(s.country, s.stock.id));
+        const QList<QuoteRow> rows = quotes.Valute();
+        QList<QDate> days;
+        for (const QuoteRow &row : rows) {
+            EXPECT_EQ(row.id_azione, s.stock.id) << s.stock.NomeAzione.toStdString();
+            EXPECT_EQ(row.Nazione, s.country) << s.stock.NomeAzione.toStdString();
+            days << row.Data;
+        }
+        QList<QDate> expected;
+        const quotegen::PriceSeries series(s.stock.NomeDown.toUpper().toStdString(), kFirstDay);
+        for (const auto &d : series.days(kFirstDay, kToday))
+            expected << toQDate(d.date);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_TRUE(days == expected) << s.stock.NomeAzione.toStdString() << ": " << days.size()
+                                      << " days stored, " << expected.size() << " served";
+    }
+
+    // the stamp went to the followed stocks and to no other row of their countries
+    QSet<QString> followedKeys;
+    QSet<QString> countries;
+    for (const StockWithIndexRow &s : f.followed) {
+        followedKeys << s.country + QString::number(s.stock.id);
+        countries << s.country;
+    }
+    for (const QString &country : countries) {
+        f.m.archivio->BindCountry(country);
+        for (const StockRow &row : f.m.archivio->Azione()) {
+            const bool isFollowed = followedKeys.contains(country + QString::number(row.id));
+            EXPECT_EQ(row.UltimoStorico, isFollowed ? today : QDate())
+                << country.toStdString() << " " << row.NomeAzione.toStdString();
+        }
+    }
+}
