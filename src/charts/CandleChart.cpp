@@ -12,8 +12,15 @@
 namespace {
 
 const QColor kVolumeColor(0, 128, 0);
+constexpr double kSecondsPerDay = 86400;
 
 } // namespace
+
+double DayTicker::getTickStep(const QCPRange &range)
+{
+    // candles are whole days: a tick between two of them would repeat a date label
+    return std::max(QCPAxisTickerDateTime::getTickStep(range), kSecondsPerDay);
+}
 
 CandleChart::CandleChart(QWidget *parent)
     : QCustomPlot(parent)
@@ -45,7 +52,7 @@ CandleChart::CandleChart(QWidget *parent)
     m_volumeRect->axis(QCPAxis::atLeft)->setTicks(false);
     m_priceRect->setMargins(QMargins(0, 0, 0, 0));
 
-    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+    auto ticker = QSharedPointer<DayTicker>::create();
     ticker->setDateTimeFormat(QStringLiteral("dd/MM/yy"));
     ticker->setDateTimeSpec(Qt::UTC);
     m_priceRect->axis(QCPAxis::atBottom)->setTicker(ticker);
@@ -194,7 +201,13 @@ void CandleChart::FitChartToData(double volumeAxisMax)
     QCPAxis *dates = m_priceRect->axis(QCPAxis::atBottom);
     QCPAxis *prices = m_priceRect->axis(QCPAxis::atLeft);
     QCPAxis *volumes = m_volumeRect->axis(QCPAxis::atRight);
-    if (!m_data.isEmpty()) {
+    // a stock without quotes shows an empty chart, not the axes of the one shown before
+    for (QCPAxis *axis : {dates, prices, volumes})
+        axis->setTickLabels(!m_data.isEmpty());
+    if (m_data.isEmpty()) {
+        dates->setRange(0, 1);
+        prices->setRange(0, 1);
+    } else {
         bool found = false;
         dates->setRange(m_candles->getKeyRange(found));
         const QCPRange priceSpan = m_style == Line ? m_lineSeries->getValueRange(found) : m_candles->getValueRange(found);
@@ -258,6 +271,11 @@ void CandleChart::FitVolumeAxis()
 
 void CandleChart::IncludeAlertLines()
 {
+    // without candles a level has no prices to stand beside: the chart stays empty
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        m_lines[i]->setVisible(m_lineValues[i].has_value() && !m_data.isEmpty());
+    if (m_data.isEmpty())
+        return;
     QCPAxis *prices = m_priceRect->axis(QCPAxis::atLeft);
     const AxisRange r = IncludeLines({prices->range().lower, prices->range().upper},
                                      {m_lineValues[LMinimo], m_lineValues[LMassimo], m_lineValues[LMin],

@@ -27,6 +27,13 @@ struct VolumePoint
     double millions = 0;
 };
 
+// Dates on the axis, never more than one tick a day.
+class DayTicker : public QCPAxisTickerDateTime
+{
+public:
+    double getTickStep(const QCPRange &range) override;
+};
+
 // Candles over a volume band, with the holding's alert lines: the price pane takes the upper
 // 70 % and the volume pane the lower 30 % while volumes are shown. Dragging with the left
 // button pans and with the right button zooms, both along the dates only.
