@@ -111,6 +111,12 @@ QAction *TPrincipale::addCommand(const QString &name, const QKeySequence &shortc
     a->setShortcut(shortcut);
     addAction(a); // shortcuts of commands that sit on no menu still work
     m_actions << a;
+    // connected before the command's own work: a threshold typed in the holding panel is
+    // written before any command runs, as leaving the edit would write it
+    connect(a, &QAction::triggered, this, [this] {
+        if (m_view)
+            m_view->postHoldingEdits();
+    });
     return a;
 }
 
@@ -363,6 +369,7 @@ void TPrincipale::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_view->postHoldingEdits();
     QMainWindow::closeEvent(event);
     // closing the main window, or Esci, ends the program
     QCoreApplication::quit();
@@ -496,6 +503,7 @@ void TPrincipale::FillStockTree()
 
 void TPrincipale::TLAzioniChange()
 {
+    m_view->postHoldingEdits();
     QTreeWidgetItem *item = m_tree->currentItem();
     if (!item) {
         m_view->setSelection(std::nullopt);

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRowsOfTab[] = {7, 31, 365, 21900};
@@ -275,6 +277,8 @@ bool TQuoteView::gridShown() const
 
 void TQuoteView::TCMainChange()
 {
+    // a threshold typed and not yet written belongs to the holding shown until now
+    postHoldingEdits();
     QString title = UpperAZ(m_tabs->tabText(m_tabs->currentIndex()));
     m_holding.reset();
     if (stockSelected()) {
@@ -335,6 +339,10 @@ void TQuoteView::LoadQuoteView(int id, const QString &country, int tab)
     }
     m_volumeAxisMax = VolumeAxisMax(volumeSum, static_cast<int>(rows.size()));
     m_model->setRows(rows);
+    // the newest row at the top, and current
+    m_grid->scrollToTop();
+    if (!rows.isEmpty())
+        m_grid->setCurrentIndex(m_model->index(0, QuoteTableModel::Data));
     m_chart->setData(candles, volumes);
     m_chart->FitChartToData(m_volumeAxisMax);
     DBMaxPerdChange();
@@ -353,6 +361,7 @@ void TQuoteView::fillHoldingPanel()
         for (QLineEdit *e : {m_maxPerd, m_maxGua, m_stop, m_minimo, m_massimo})
             e->clear();
         m_panel->setEnabled(false);
+        placeAlertLines();
         return;
     }
     m_panel->setEnabled(true);
@@ -366,42 +375,81 @@ void TQuoteView::fillHoldingPanel()
     m_stop->setText(numberText(m_holding->Stop));
     m_minimo->setText(numberText(m_holding->Minimo));
     m_massimo->setText(numberText(m_holding->Massimo));
+    // the lines of the stock being loaded, before its candles set the price axis
+    placeAlertLines();
 }
 
-void TQuoteView::showAlertLine(CandleChart::AlertLine line, std::optional<double> level, bool rising)
+std::optional<double> TQuoteView::alertLevel(CandleChart::AlertLine line) const
 {
+    const bool held = m_holding && m_holding->Acquistate;
+    const double bought = m_holding ? m_holding->ValutaAcquisto : 0;
+    switch (line) {
+    case CandleChart::LMassimo:
+        return GainLevel(held, m_maxGua->text(), bought);
+    case CandleChart::LMinimo:
+        return LossLevel(held, m_maxPerd->text(), bought);
+    case CandleChart::LMax:
+        return PriceLevel(m_massimo->text());
+    case CandleChart::LMin:
+        return PriceLevel(m_minimo->text());
+    }
+    return std::nullopt;
+}
+
+void TQuoteView::placeAlertLine(CandleChart::AlertLine line)
+{
+    const bool rising = line == CandleChart::LMassimo || line == CandleChart::LMax;
     const auto s = settings();
     const int stored = rising ? (s ? s->ColAzioniUp : 32768) : (s ? s->ColAzioniDown : 255);
-    m_chart->setAlertLine(line, level, ColorFromStored(stored));
+    m_chart->setAlertLine(line, alertLevel(line), ColorFromStored(stored));
+}
+
+void TQuoteView::placeAlertLines()
+{
+    for (auto line : {CandleChart::LMassimo, CandleChart::LMinimo, CandleChart::LMax, CandleChart::LMin})
+        placeAlertLine(line);
+}
+
+void TQuoteView::showAlertLine(CandleChart::AlertLine line)
+{
+    placeAlertLine(line);
     m_chart->IncludeAlertLines();
     m_chart->replot();
 }
 
 void TQuoteView::DBMaxGuaChange()
 {
-    const bool held = m_holding && m_holding->Acquistate;
-    showAlertLine(CandleChart::LMassimo,
-                  GainLevel(held, m_maxGua->text(), m_holding ? m_holding->ValutaAcquisto : 0), true);
+    showAlertLine(CandleChart::LMassimo);
 }
 
 void TQuoteView::DBMaxPerdChange()
 {
-    const bool held = m_holding && m_holding->Acquistate;
-    showAlertLine(CandleChart::LMinimo,
-                  LossLevel(held, m_maxPerd->text(), m_holding ? m_holding->ValutaAcquisto : 0), false);
+    showAlertLine(CandleChart::LMinimo);
 }
 
 void TQuoteView::DBEdit2Change()
 {
-    showAlertLine(CandleChart::LMax, PriceLevel(m_massimo->text()), true);
+    showAlertLine(CandleChart::LMax);
 }
 
 void TQuoteView::DBEdit1Change()
 {
-    showAlertLine(CandleChart::LMin, PriceLevel(m_minimo->text()), false);
+    showAlertLine(CandleChart::LMin);
 }
 
 bool TQuoteView::DBEdit2Exit()
+{
+    return writeHolding(qobject_cast<QLineEdit *>(sender()));
+}
+
+void TQuoteView::postHoldingEdits()
+{
+    const QLineEdit *const edits[] = {m_maxPerd, m_maxGua, m_stop, m_minimo, m_massimo};
+    if (std::any_of(std::begin(edits), std::end(edits), [](const QLineEdit *e) { return e->isModified(); }))
+        writeHolding(nullptr);
+}
+
+bool TQuoteView::writeHolding(QLineEdit *left)
 {
     if (!m_holding)
         return false;
@@ -419,11 +467,11 @@ bool TQuoteView::DBEdit2Exit()
     const Field fields[] = {{m_maxPerd, m_lMaxPerd, &row.MaxPerd}, {m_maxGua, m_lMaxGua, &row.MaxGua},
                             {m_stop, m_lStop, &row.Stop},          {m_minimo, m_label1, &row.Minimo},
                             {m_massimo, m_label2, &row.Massimo}};
-    QLineEdit *left = qobject_cast<QLineEdit *>(sender());
     bool allRead = true;
     for (const Field &f : fields) {
         if (const auto value = editValue(f.edit)) {
             *f.value = *value;
+            f.edit->setModified(false);
             continue;
         }
         // the stored value stays; the text stays in the edit for the user to mend

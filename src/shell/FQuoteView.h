@@ -54,6 +54,9 @@ public:
     void DBEdit2Change();
     // leaving an edit of the holding panel writes the holding row
     bool DBEdit2Exit();
+    // writes what was typed in the holding panel and not yet written; run before anything
+    // that reloads the view or runs a command
+    void postHoldingEdits();
 
     void zoomIn();
     void zoomOut();
@@ -79,8 +82,15 @@ private:
     QWidget *createBottomPanel(const QList<QAction *> &holdingActions);
     void fillHoldingPanel();
     void afterUserZoom();
-    // shows the line at the level, or hides it without one, in the rising or falling colour
-    void showAlertLine(CandleChart::AlertLine line, std::optional<double> level, bool rising);
+    // the level the panel's edits give a line, nothing when it is hidden
+    std::optional<double> alertLevel(CandleChart::AlertLine line) const;
+    // the line at its level in the rising or falling colour, without touching the axes
+    void placeAlertLine(CandleChart::AlertLine line);
+    void placeAlertLines();
+    // places the line and widens the price axis to it
+    void showAlertLine(CandleChart::AlertLine line);
+    // false when a value could not be read; left: the edit being left, told of its error
+    bool writeHolding(QLineEdit *left);
     std::optional<ImpostazioniRow> settings() const;
 
     TProgetto &m_progetto;

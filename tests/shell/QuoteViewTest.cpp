@@ -16,6 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
+#include <QTest>
 #include <QTableView>
 #include <QTextDocument>
 
@@ -300,4 +304,104 @@ TEST(TQuoteView, AQuoteFileThatCannotBeOpenedIsReportedAndTheTreeKeepsItsSelecti
     ASSERT_EQ(script.messages.size(), 1);
     EXPECT_TRUE(script.messages.first().contains(QStringLiteral("14.tvr")));
     EXPECT_EQ(f.window->tree()->currentItem(), eni);
+}
+
+TEST(TQuoteView, AThresholdTypedIsWrittenBeforeATabChangeACommandOrTheClose)
+{
+    enum class Then { TabClick, Command, Close };
+    for (const Then then : {Then::TabClick, Then::Command, Then::Close}) {
+        Fixture f;
+        f.open();
+        f.window->show();
+        f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+        TQuoteView *view = f.window->quoteView();
+        DialogScript script;
+        view->DBEdit1()->setFocus();
+        view->DBEdit1()->selectAll();
+        QTest::keyClicks(view->DBEdit1(), QStringLiteral("22"));
+        switch (then) {
+        case Then::TabClick: {
+            // a click on a tab takes no focus from the edit
+            auto *tabs = view->findChild<QTabBar *>(QStringLiteral("TCMain"));
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            EXPECT_EQ(view->tab(), 1);
+            break;
+        }
+        case Then::Command:
+            f.window->action(QStringLiteral("AInfoProgramma"))->trigger();
+            break;
+        case Then::Close:
+            f.window->close();
+            break;
+        }
+        EXPECT_EQ(f.m.progetto->PortafoglioById(view->holding()->id)->Minimo, 22) << int(then);
+        EXPECT_EQ(view->DBEdit1()->text(), QStringLiteral("22")) << int(then);
+        EXPECT_EQ(view->chart()->alertLine(CandleChart::LMin), 22.0) << int(then);
+    }
+}
+
+TEST(TQuoteView, EachStockGetsTheAxesOfItsOwnCandlesAndLines)
+{
+    Fixture f;
+    PortafoglioRow enel;
+    for (const PortafoglioRow &row : f.m.progetto->Portafoglio()) {
+        if (row.id_Azione == 13)
+            enel = row;
+    }
+    enel.Minimo = 19.5;
+    enel.Massimo = 26;
+    enel.MaxGua = 50;
+    f.m.progetto->UpdatePortafoglio(enel);
+    QList<std::array<double, 4>> enelDays, stellantisDays;
+    for (int i = 0; i < 60; ++i) {
+        enelDays.append({21, 23, 20, 22});
+        stellantisDays.append({155, 258, 155, 155 + i * (258.0 - 155) / 59});
+    }
+    f.addQuotes(13, enelDays);
+    f.addQuotes(34, stellantisDays);
+    // ENI has a quote file without rows
+    f.addQuotes(14, {});
+    f.open();
+    f.window->show();
+    TQuoteView *view = f.window->quoteView();
+    CandleChart *chart = view->chart();
+
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+    EXPECT_LE(chart->priceRange().lower, 19.5);
+    EXPECT_GE(chart->priceRange().upper, 75) << "the gain line of a holding bought at 50";
+    view->grid()->scrollToBottom();
+    view->grid()->setCurrentIndex(view->model()->index(59, 0));
+
+    // no line of ENEL's stretches STELLANTIS's axis: 155 to 258 zoomed out by a quarter
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("STELLANTIS")));
+    EXPECT_FALSE(chart->alertLine(CandleChart::LMin));
+    EXPECT_FALSE(chart->alertLine(CandleChart::LMax));
+    EXPECT_NEAR(chart->priceRange().lower, 155 - 0.25 * 103, 1e-6);
+    EXPECT_NEAR(chart->priceRange().upper, 258 + 0.25 * 103, 1e-6);
+    // the newest row at the top, and current
+    EXPECT_EQ(view->grid()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(view->grid()->currentIndex().row(), 0);
+
+    // an empty file shows an empty chart: no dates, no prices, nothing of the stock before
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENI")));
+    EXPECT_EQ(chart->candleCount(), 0);
+    for (QCPAxis *axis : chart->axisRects().first()->axes())
+        EXPECT_FALSE(axis->visible() && axis->tickLabels()) << "an axis with labels";
+    EXPECT_LT(chart->priceRange().upper, 155);
+}
+
+TEST(CandleChart, ADateAxisZoomedToAFewDaysLabelsEachDayOnce)
+{
+    DayTicker ticker;
+    ticker.setDateTimeFormat(QStringLiteral("dd/MM/yy"));
+    ticker.setDateTimeSpec(Qt::UTC);
+    for (const int days : {1, 2, 3, 10}) {
+        const double from = CandleChart::keyOf(QDate(2026, 12, 9));
+        QVector<double> ticks;
+        QVector<QString> labels;
+        ticker.generate(QCPRange(from, from + days * 86400.0), QLocale::c(), QLatin1Char('g'), 6,
+                        ticks, nullptr, &labels);
+        const QSet<QString> distinct(labels.begin(), labels.end());
+        EXPECT_EQ(distinct.size(), labels.size()) << days << " days: " << QStringList(labels.begin(), labels.end()).join(QLatin1Char(' ')).toStdString();
+    }
 }
