@@ -2,10 +2,12 @@
 
 #include "CurlSupport.h"
 #include "DownloadErrorLog.h"
+#include "Mailbox.h"
 #include "ULinguaggi.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,31 +41,52 @@ std::optional<Server> parseServer(const QString &value)
     return s;
 }
 
-bool holdsLineBreakOrNul(const QString &text)
+bool isAscii(const QByteArray &utf8)
 {
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
-        || text.contains(QChar(0));
+    return std::all_of(utf8.cbegin(), utf8.cend(), [](char c) { return uchar(c) < 0x80; });
 }
 
-// "Name <a@b>" gives a@b; a bare address stays as it is
-QString envelopeAddress(const QString &address)
+// RFC 2047 words of at most 75 characters, each holding whole characters
+QByteArray encodedWords(const QString &text)
 {
-    const qsizetype open = address.lastIndexOf(QLatin1Char('<'));
-    const qsizetype close = address.lastIndexOf(QLatin1Char('>'));
-    if (open >= 0 && close > open)
-        return address.mid(open + 1, close - open - 1).trimmed();
-    return address.trimmed();
+    constexpr qsizetype kMaxBytes = 45; // 60 characters of base64
+    const QByteArray utf8 = text.toUtf8();
+    QByteArrayList words;
+    for (qsizetype start = 0; start < utf8.size();) {
+        qsizetype end = qMin(start + kMaxBytes, utf8.size());
+        while (end < utf8.size() && (uchar(utf8[end]) & 0xC0) == 0x80)
+            --end; // never cut a character in two
+        words << "=?UTF-8?B?" + utf8.mid(start, end - start).toBase64() + "?=";
+        start = end;
+    }
+    return words.join(' ');
 }
 
-// RFC 2047 for a header holding more than ASCII
+// an unstructured header value; encoded only when it holds more than ASCII
 QByteArray headerText(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return "=?UTF-8?B?" + utf8.toBase64() + "?=";
-    }
-    return utf8;
+    return isAscii(utf8) ? utf8 : encodedWords(text);
+}
+
+// a display name as a header phrase: plain words, a quoted string, or encoded words
+QByteArray phrase(const QString &name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    if (!isAscii(utf8))
+        return encodedWords(name);
+    static const QRegularExpression words(QStringLiteral("^[A-Za-z0-9!#$%&'*+/=?^_`{|}~ -]+$"));
+    if (words.match(name).hasMatch())
+        return utf8;
+    QByteArray quoted = utf8;
+    quoted.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + quoted + '"';
+}
+
+QByteArray headerMailbox(const Mailbox &box)
+{
+    const QByteArray address = box.address.toLatin1();
+    return box.name.isEmpty() ? address : phrase(box.name) + " <" + address + '>';
 }
 
 // quoted-printable, lines ended by CR LF, none longer than 76 characters
@@ -171,27 +194,26 @@ std::optional<AlertMail> ComposeAlertMail(
     AlertMail mail;
     mail.host = server->host;
     mail.port = server->port;
-    if (holdsLineBreakOrNul(settings.IndirizzoInvio)
-        || holdsLineBreakOrNul(settings.indirizzzoRicezione))
-        return std::nullopt;
-    mail.sender = envelopeAddress(settings.IndirizzoInvio);
-    static const QRegularExpression separators(QStringLiteral("[,;]"));
-    QStringList to;
-    for (const QString &part : settings.indirizzzoRicezione.split(separators, Qt::SkipEmptyParts)) {
-        const QString address = envelopeAddress(part);
-        if (address.isEmpty())
-            continue;
-        mail.recipients << address;
-        to << part.trimmed();
+    if (!settings.IndirizzoInvio.isEmpty()) { // an empty sender stays the null reverse path
+        const auto sender = ParseMailbox(settings.IndirizzoInvio);
+        if (!sender)
+            return std::nullopt;
+        mail.sender = sender->address;
     }
-    if (mail.recipients.isEmpty())
+    const auto recipients = ParseMailboxList(settings.indirizzzoRicezione);
+    if (!recipients || recipients->isEmpty())
         return std::nullopt;
+    QByteArrayList to;
+    for (const Mailbox &box : *recipients) {
+        mail.recipients << box.address;
+        to << headerMailbox(box);
+    }
 
     const QString subject = Str(46) + QStringLiteral(" Tavrel");
     QByteArray &m = mail.message;
     m += "Date: " + now.toString(Qt::RFC2822Date).toUtf8() + "\r\n";
-    m += "From: Tavrel <" + mail.sender.toUtf8() + ">\r\n";
-    m += "To: " + headerText(to.join(QStringLiteral(", "))) + "\r\n";
+    m += "From: Tavrel <" + mail.sender.toLatin1() + ">\r\n";
+    m += "To: " + to.join(", ") + "\r\n";
     m += "Subject: " + headerText(subject) + "\r\n";
     m += "X-Priority: 1 (Highest)\r\n";
     m += "Importance: high\r\n";

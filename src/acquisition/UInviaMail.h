@@ -24,14 +24,14 @@ struct AlertMail
 {
     QString host;
     int port = 25;
-    QString sender; // envelope address, may be empty
+    QString sender; // envelope address, empty for the null reverse path
     QStringList recipients; // envelope addresses
     QByteArray message; // headers and body, CR LF line ends
 };
 
 // The alert mail of a download report, or nothing when mailing is off, the report is blank,
-// the server is not a "host" or "host:port" value, no recipient is named or an address holds a
-// line break or a NUL.
+// the server is not a "host" or "host:port" value, no recipient is named or an address is not a
+// mailbox (see ParseMailbox).
 std::optional<AlertMail> ComposeAlertMail(
     const ImpostazioniRow &settings, const QString &report, const QDateTime &now);
 

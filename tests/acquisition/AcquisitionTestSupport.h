@@ -142,6 +142,7 @@ public:
         QByteArray raw;
         QString from;
         QStringList to;
+        QStringList toHeader; // "name|address" per mailbox as a mail reader reads To:
 
         QByteArray header(const QByteArray &name) const
         {
@@ -177,9 +178,11 @@ public:
             const QJsonObject envelope
                 = QJsonDocument::fromJson(ReadFile(file(n, "json"))).object();
             Message m { ReadFile(file(n, "eml")), envelope.value(QStringLiteral("from")).toString(),
-                {} };
+                {}, {} };
             for (const QJsonValue &to : envelope.value(QStringLiteral("to")).toArray())
                 m.to << to.toString();
+            for (const QJsonValue &to : envelope.value(QStringLiteral("to_header")).toArray())
+                m.toHeader << to.toString();
             out << m;
         }
         return out;

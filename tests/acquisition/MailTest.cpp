@@ -41,6 +41,16 @@ const QString kReport
     = QStringLiteral("Could not download the quotes of Alfa\r\rSociet\u00e0 - Italia - FTSE MIB\r"
                      "Maximum loss exceeded\r");
 
+// a settings row that mails through `server`; nothing else of it matters to the mail
+ImpostazioniRow mailingThrough(const QString &server)
+{
+    ImpostazioniRow s;
+    s.InvioMail = true;
+    s.ServerSMTP = server;
+    s.indirizzzoRicezione = QStringLiteral("a@example.com");
+    return s;
+}
+
 } // namespace
 
 TEST_F(Mail, OneMessageWithTheReportGoesToEveryRecipient)
@@ -123,9 +133,7 @@ TEST_F(Mail, NothingIsSentAndNothingRaisedWhenItCannotOrNeedNotGo)
 
 TEST(ComposeAlertMail, ReadsTheServerAsHostOrHostAndPort)
 {
-    ImpostazioniRow s;
-    s.InvioMail = true;
-    s.indirizzzoRicezione = QStringLiteral("a@example.com");
+    ImpostazioniRow s = mailingThrough({});
     const struct
     {
         const char *server;
@@ -164,4 +172,70 @@ TEST(ComposeAlertMail, ReadsTheServerAsHostOrHostAndPort)
         EXPECT_LE(line.size(), 77);
     EXPECT_TRUE(
         mail->message.endsWith(QByteArray("=\r\n" + QByteArray(25, 'x') + " =3D end=20\r\n")));
+}
+
+TEST_F(Mail, HostileAddressesSendNothingAndNamedRecipientsStayApart)
+{
+    const struct
+    {
+        QString sender;
+        QString recipients;
+    } hostile[] = {
+        { QStringLiteral("tav@example.org> SIZE=1"), settings.indirizzzoRicezione },
+        { settings.IndirizzoInvio, QStringLiteral("me@example.org> NOTIFY=SUCCESS") },
+    };
+    for (const auto &addresses : hostile) {
+        settings.IndirizzoInvio = addresses.sender;
+        settings.indirizzzoRicezione = addresses.recipients;
+        progetto.SaveSettings(settings);
+        AInviaMailExecute(progetto, kReport);
+        EXPECT_TRUE(sink.messages().isEmpty())
+            << addresses.sender.toStdString() << " to " << addresses.recipients.toStdString();
+    }
+
+    settings.IndirizzoInvio = QStringLiteral("alerts@example.com");
+    settings.indirizzzoRicezione
+        = QStringLiteral("J\u00e9r\u00f4me <j@example.org>, k@example.org");
+    progetto.SaveSettings(settings);
+    AInviaMailExecute(progetto, kReport);
+    const auto messages = sink.messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first().to,
+        (QStringList { QStringLiteral("j@example.org"), QStringLiteral("k@example.org") }));
+    EXPECT_EQ(messages.first().toHeader,
+        (QStringList {
+            QStringLiteral("J\u00e9r\u00f4me|j@example.org"), QStringLiteral("|k@example.org") }));
+    EXPECT_EQ(messages.first().header("To").toStdString(),
+        "=?UTF-8?B?SsOpcsO0bWU=?= <j@example.org>, k@example.org");
+}
+
+TEST(ComposeAlertMail, WritesEachRecipientAsAMailboxOfItsOwn)
+{
+    ImpostazioniRow s = mailingThrough(QStringLiteral("mail.example.com"));
+    const QString e(1, QChar(0xe9));
+    const struct
+    {
+        QString recipients;
+        QByteArray to;
+    } cases[] = {
+        { QStringLiteral("Bee <b@example.org>"), "Bee <b@example.org>" },
+        { QStringLiteral("<b@example.org>"), "b@example.org" },
+        { QStringLiteral("\"Smith, John\" <j@example.org>"), "\"Smith, John\" <j@example.org>" },
+        { QStringLiteral("Dr. Who <w@example.org>"), "\"Dr. Who\" <w@example.org>" },
+        { QStringLiteral("\"Say \\\"hi\\\"\" <h@example.org>"),
+            "\"Say \\\"hi\\\"\" <h@example.org>" },
+        { QStringLiteral("j@ex\u00e4mple.de"), "j@xn--exmple-cua.de" },
+        // a long name in another script: words of at most 75 characters, none cutting a letter
+        { e.repeated(23) + QStringLiteral("x <e@example.org>"),
+            "=?UTF-8?B?" + e.repeated(22).toUtf8().toBase64() + "?= =?UTF-8?B?"
+                + (e + QLatin1Char('x')).toUtf8().toBase64() + "?= <e@example.org>" },
+    };
+    for (const auto &c : cases) {
+        s.indirizzzoRicezione = c.recipients;
+        const auto mail = ComposeAlertMail(s, QStringLiteral("x\r"), QDateTime::currentDateTime());
+        ASSERT_TRUE(mail) << c.recipients.toStdString();
+        const SmtpSink::Message message { mail->message, {}, {}, {} };
+        EXPECT_EQ(message.header("To").toStdString(), c.to.toStdString())
+            << c.recipients.toStdString();
+    }
 }
