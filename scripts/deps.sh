@@ -2,7 +2,7 @@
 # and the program need, when any is missing.
 TAVREL_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqcustomplot-dev
 libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-python3-aiosmtpd xvfb xauth libgl-dev"
+python3-aiosmtpd xvfb xauth libgl-dev qt6-translations-l10n"
 
 tavrel_install_deps() {
     local missing=""

@@ -11,7 +11,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     SetProgramFolder(ProgramFolderFromExecutable(QCoreApplication::applicationFilePath()));
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
+    // no display name: Qt would append it to every caption the program sets
     // while the window sits in the tray, closing a message box must not end the program
     QApplication::setQuitOnLastWindowClosed(false);
 

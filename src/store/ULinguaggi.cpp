@@ -5,15 +5,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QSaveFile>
+#include <QTranslator>
 #include <QStringDecoder>
 
 #include <array>
+#include <memory>
 
 namespace {
 
 QStringList g_table;
 QString g_current;
+std::unique_ptr<QTranslator> g_qtTexts;
 
 enum class Encoding { Utf8, Windows1252 };
 
@@ -193,6 +198,42 @@ void LoadLanguage(const QString &requested)
     padTable(g_table);
 
     writeLanguageFile(languageFile(name), g_table, encoding);
+    LoadQtTranslation(g_current);
+}
+
+QString QtLanguageCode(const QString &language)
+{
+    static const std::pair<const char16_t *, const char *> codes[] = {
+        {u"Italiano", "it"}, {u"English", "en"},   {u"Deutsch", "de"},   {u"Français", "fr"},
+        {u"Francais", "fr"}, {u"Español", "es"},   {u"Espanol", "es"},   {u"Nederlands", "nl"},
+        {u"Português", "pt_BR"}, {u"Portugues", "pt_BR"}, {u"Polski", "pl"}, {u"Dansk", "da"},
+    };
+    for (const auto &[name, code] : codes) {
+        if (language.compare(QString::fromUtf16(name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(code);
+    }
+    return {};
+}
+
+void LoadQtTranslation(const QString &language)
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (g_qtTexts) {
+        QCoreApplication::removeTranslator(g_qtTexts.get());
+        g_qtTexts.reset();
+    }
+    const QString code = QtLanguageCode(language);
+    if (code.isEmpty())
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    // Qt's own texts (the buttons of a question, the print preview, the file dialogs) speak
+    // the program's language, whatever the desktop's
+    if (translator->load(QStringLiteral("qtbase_") + code,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator.get());
+        g_qtTexts = std::move(translator);
+    }
 }
 
 QString CurrentLanguage()

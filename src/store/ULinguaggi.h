@@ -8,7 +8,11 @@
 
 inline constexpr int LanguageTableSize = 252;
 
+// also gives Qt's own texts the language, where Qt has a translation for it
 void LoadLanguage(const QString &name);
+// the code of Qt's translation for one of the program's languages, empty when there is none
+QString QtLanguageCode(const QString &language);
+void LoadQtTranslation(const QString &language);
 QStringList ListLanguages();
 QString CurrentLanguage();
 const QStringList &LanguageTable();

@@ -2,6 +2,7 @@
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -149,4 +150,19 @@ TEST(ShippedLanguages, EveryEntryTheProgramUsesHoldsARealText)
         for (int used : {0, 4, 5, 6, 7, 21, 37, 46, 50, 51, 55, 77, 78, 115, 116, 118, 120, 127, 128, 159, 188, 195, 238})
             EXPECT_FALSE(lines[used].chopped(1).isEmpty()) << name << " entry " << used;
     }
+}
+
+TEST(LoadLanguage, QtsOwnTextsFollowTheProgramsLanguageNotTheDesktops)
+{
+    TestRoot root;
+    const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+    LoadLanguage(QStringLiteral("Italiano"));
+    EXPECT_EQ(yes(), QStringLiteral("&Sì"));
+    LoadLanguage(QStringLiteral("English"));
+    EXPECT_EQ(yes(), QStringLiteral("&Yes"));
+    LoadLanguage(QStringLiteral("Italiano"));
+    EXPECT_EQ(yes(), QStringLiteral("&Sì")) << "switched back";
+
+    EXPECT_EQ(QtLanguageCode(QStringLiteral("ITALIANO")), QStringLiteral("it"));
+    EXPECT_TRUE(QtLanguageCode(QStringLiteral("Klingon")).isEmpty());
 }
