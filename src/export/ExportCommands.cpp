@@ -84,6 +84,21 @@ void AEsportaMetastockExecute(QWidget *parent, IMainWindow &mainWindow, TProgett
     ShowMessage(parent, QMessageBox::Information, Str(45));
 }
 
+bool AcceptCsvTarget(QWidget *parent, const QString &path)
+{
+    const QFileInfo file(path);
+    if (!QFileInfo(file.absolutePath()).isDir()) {
+        ShowMessage(
+            parent, QMessageBox::Warning, file.absolutePath() + QLatin1Char('\n') + Str(117));
+        return false;
+    }
+    if (file.exists())
+        return true;
+    return ShowMessage(parent, QMessageBox::Question, path + QLatin1Char('\n') + Str(119),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &progetto,
     TArchivio &archivio, TQuotazioni &quotes, const QString &proposedName)
 {
@@ -95,8 +110,11 @@ void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &pro
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
     dialog.selectFile(proposedName);
-    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
+    // a refused file goes back to the dialog, as it was left
+    do {
+        if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+    } while (!AcceptCsvTarget(parent, dialog.selectedFiles().constFirst()));
     // only the folder of the named file is used
     const QString folder = QFileInfo(dialog.selectedFiles().constFirst()).absolutePath();
     const CsvForm form

@@ -29,8 +29,13 @@ void AEsportaMetastockExecute(QWidget *parent, IMainWindow &mainWindow, TProgett
 
 // "Export CSV": the save dialog proposes proposedName (the download code of the selected
 // stock); its folder receives the export, as CSV or, with the "ASCII (*.txt)" filter, as text.
+// A file AcceptCsvTarget refuses sends the user back to the dialog.
 void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &progetto,
     TArchivio &archivio, TQuotazioni &quotes, const QString &proposedName);
+
+// Whether the CSV save dialog may close on the file at path: its folder must exist (a warning
+// names the folder otherwise), and a file that does not exist yet needs a Yes to go on.
+bool AcceptCsvTarget(QWidget *parent, const QString &path);
 
 // The export the settings ask for after a download by command: MetaStock (TipExp 0) or CSV
 // (TipExp 1) into DirMetastock. Returns the lines to append to the download report, each

@@ -47,13 +47,26 @@ void appendLine(QString &text, const QuoteRow &r, const LineFormat &format)
     text += QLatin1String("\r\n");
 }
 
-// A cleaned name that is empty, "." or ".." would put the file somewhere else.
-QString cleanName(const QString &name, const QString &asNamed)
+// The folder named after name under parent. A name that cleans to nothing, "." or ".." would
+// put the files somewhere else: the error names the folder as it would be named uncleaned.
+QString subfolder(const QString &parent, const QString &name)
 {
     const QString clean = SanitizeFileName(name);
     if (clean.isEmpty() || clean == QStringLiteral(".") || clean == QStringLiteral(".."))
-        throw StoreError(QStringLiteral("%1: \"%2\" - %3").arg(asNamed, name, Str(249)));
-    return clean;
+        throw StoreError(QStringLiteral("%1/%2: \"%2\" - %3").arg(parent, name, Str(249)));
+    return parent + QLatin1Char('/') + clean;
+}
+
+// The extension follows the name, so "." and ".." make harmless file names; a name that cleans
+// to nothing gives way to the download code, then to the id, which is never empty.
+QString stockFileName(const StockRow &stock)
+{
+    for (const QString &name : { stock.NomeAzione, stock.NomeDown }) {
+        const QString clean = SanitizeFileName(name);
+        if (!clean.isEmpty())
+            return clean;
+    }
+    return QString::number(stock.id);
 }
 
 } // namespace
@@ -154,16 +167,13 @@ bool ExportCsv(TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotes, co
         if (rows.isEmpty())
             continue;
 
-        const QString countryFolder = root + QLatin1Char('/') + SanitizeFileName(found->country);
+        const QString countryFolder = subfolder(root, found->country);
         const auto index = archivio.index(found->stock.id_padre);
-        // the file as it would be named without cleaning, for the error of a name left empty
-        const QString asNamed = countryFolder + QLatin1Char('/')
-            + (index ? index->NomePadre : QString::fromLatin1(NoIndexFolder)) + QLatin1Char('/')
-            + found->stock.NomeAzione + extension;
-        const QString indexFolder = countryFolder + QLatin1Char('/')
-            + (index ? cleanName(index->NomePadre, asNamed) : QString::fromLatin1(NoIndexFolder));
-        const QString path = indexFolder + QLatin1Char('/')
-            + cleanName(found->stock.NomeAzione, asNamed) + extension;
+        const QString indexFolder = index
+            ? subfolder(countryFolder, index->NomePadre)
+            : countryFolder + QLatin1Char('/') + QString::fromLatin1(NoIndexFolder);
+        const QString path
+            = indexFolder + QLatin1Char('/') + stockFileName(found->stock) + extension;
 
         QString text = form == CsvForm::Csv ? kHeader : QString();
         text.reserve(text.size() + rows.size() * 64);

@@ -30,7 +30,9 @@ enum class CsvForm {
 inline constexpr const char *NoIndexFolder = "SenzaIndice";
 
 // One file per stock with quotes: folder/<country>/<index>/<stock>.csv, names cleaned with
-// SanitizeFileName. Does nothing and returns false when folder is empty text or no folder.
+// SanitizeFileName; a stock name that cleans to nothing gives way to the download code, then
+// to the stock's id. An index name that cleans to nothing, "." or ".." ends the export with
+// StoreError. Does nothing and returns false when folder is empty text or no folder.
 bool ExportCsv(TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotes, const QString &folder,
     CsvForm form = CsvForm::Csv, const QLocale &locale = QLocale::system());
 

@@ -25,15 +25,14 @@ void TQuotazioni::OpenQuoteFile(const QString &path, const std::function<void()>
 {
     CloseQuoteFile();
     if (!QFileInfo::exists(path)) {
+        // the stock is marked as never downloaded before its file exists: an empty file next to
+        // the old stamp would have the next download skip the older years for good. A failure
+        // here leaves no file, so the next open tries again.
+        if (onCreated)
+            onCreated();
         // a failed copy shows as the failed open below
         if (QFile::copy(SeedQuotePath(), path))
             QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
-        if (onCreated) {
-            try {
-                onCreated();
-            } catch (...) {
-            }
-        }
     }
     m_db = OpenDatabaseFile(path, {QStringLiteral("Valute"), QStringLiteral("Split")});
     m_path = path;

@@ -43,9 +43,10 @@ public:
     TQuotazioni(const TQuotazioni &) = delete;
     TQuotazioni &operator=(const TQuotazioni &) = delete;
 
-    // Closes the current file and opens the one at path. A missing file is first copied from
-    // the template and onCreated runs (it empties the stock's UltimoStorico; its failures are
-    // ignored). An older file gains Imposto. Throws StoreError naming the file.
+    // Closes the current file and opens the one at path. For a missing file onCreated runs
+    // first (it empties the stock's UltimoStorico), then the file is copied from the template;
+    // a failure of onCreated ends the open with its error and creates nothing. An older file
+    // gains Imposto. Throws StoreError naming the file.
     void OpenQuoteFile(const QString &path, const std::function<void()> &onCreated = {});
     void CloseQuoteFile();
     bool isOpen() const { return m_db.isOpen(); }

@@ -174,6 +174,28 @@ TEST_F(Downloads, HistoryStartsFromTheYearOfTheLastDownloadUnlessTheQuoteFileIsN
     EXPECT_EQ(stock(kEni).UltimoStorico, Simulator::today());
 }
 
+// The stock's quote file is made anew (the tree selects the stock) but the stock cannot be
+// marked as never downloaded, as when the program dies in between: the next download must still
+// fetch the whole history, not only the years since the old stamp.
+TEST_F(Downloads, AnInterruptedCreationOfTheQuoteFileStillGetsTheWholeHistory)
+{
+    Simulator sim(root, italianFirstDays());
+    follow(kEni);
+    archivio.SetUltimoStorico(kEni, QDate(2022, 6, 1));
+    QDir().mkpath(QuoteFolder(QStringLiteral("Italia")));
+    try {
+        quotazioni.OpenQuoteFile(QuoteFilePath(QStringLiteral("Italia"), kEni),
+            [] { throw StoreError(QStringLiteral("the program stops here")); });
+    } catch (const StoreError &) { }
+    quotazioni.CloseQuoteFile();
+
+    AScaricaDatiExecute(context(sim));
+    EXPECT_EQ(sim.requests().last(), historyRequest("ENI.MI", 2020, true));
+    EXPECT_EQ(windows.last().innerMaxima, QList<int> { 2024 - 1950 });
+    EXPECT_EQ(quotesOf(kEni).first().Data, QDate(2021, 3, 1));
+    EXPECT_EQ(stock(kEni).UltimoStorico, Simulator::today());
+}
+
 TEST_F(Downloads, AFailedHalfYearStopsOrNotByTheResponseBeforeIt)
 {
     const Date noEarlier {};

@@ -109,39 +109,82 @@ TEST(ExportCsv, FoldersFollowCountryAndIndexAndOnlyStocksWithQuotesGetAFile)
     EXPECT_FALSE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), noQuotes)));
 }
 
-TEST(ExportCsv, BadNamesAndBlockedFoldersAreNamedAndEarlierFilesStay)
+TEST(ExportCsv, StocksWhoseNamesCleanToLittleStillGetAFileAndTheExportGoesOn)
 {
     const struct
     {
-        const char *stockName;
+        const char *name;
+        const char *symbol;
+        const char *file; // "%1" is the stock's id
+    } cases[] = {
+        { "..", "DOTS.MI", "...csv" },
+        { ".", "DOT.MI", "..csv" },
+        { "???", "A/B", "AB.csv" },
+        { "*:*", "??", "%1.csv" },
+        { "LAST", "LAST.MI", "LAST.csv" },
+    };
+    OneStock f;
+    f.archivio.BindCountry(QStringLiteral("Italia"));
+    const int index = f.archivio.stock(f.stock)->id_padre;
+    QStringList expected { QStringLiteral("ABCD E.csv") };
+    for (const auto &c : cases) {
+        const int id = f.addStock(QStringLiteral("Italia"), QString::fromLatin1(c.name),
+            QString::fromLatin1(c.symbol), index);
+        f.addQuotes(QStringLiteral("Italia"), id, { Quote(QDate(2020, 1, 2), id, id, id, id, 1) });
+        f.follow(QStringLiteral("Italia"), id);
+        expected << QString::fromLatin1(c.file).replace(QStringLiteral("%1"), QString::number(id));
+    }
+
+    ASSERT_TRUE(ExportCsv(
+        f.progetto, f.archivio, f.quotes, f.out, CsvForm::Csv, QLocale(QStringLiteral("it_IT"))));
+    const QString folder = f.out + QStringLiteral("/Italia/XYZ/");
+    expected.sort();
+    // a name that begins with a dot is a hidden file here
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+    EXPECT_EQ(QDir(f.out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("Italia") });
+    EXPECT_TRUE(ReadFile(folder + QStringLiteral("...csv")).startsWith("\"Data\""));
+}
+
+TEST(ExportCsv, BadFolderNamesAndBlockedFoldersAreNamedAndEarlierFilesStay)
+{
+    const struct
+    {
+        const char *indexName;
         bool blockIndexFolder;
         QString expectedInError;
     } cases[] = {
-        { "???", false, QStringLiteral("/Italia/XY?Z/???.csv") },
-        { "..", false, QStringLiteral("/Italia/XY?Z/...csv") },
-        { "LATER", true, QStringLiteral("/Italia/OTHER") },
+        { "???", false, QStringLiteral("/Italia/???:") },
+        { "..", false, QStringLiteral("/Italia/..:") },
+        { ".", false, QStringLiteral("/Italia/.:") },
+        { "OTHER", true, QStringLiteral("/Italia/OTHER:") },
     };
     for (const auto &c : cases) {
         OneStock f;
-        const int other = f.addIndex(QStringLiteral("Italia"),
-            c.blockIndexFolder ? QStringLiteral("OTHER") : QStringLiteral("XY?Z"));
-        const int bad = f.addStock(QStringLiteral("Italia"), QString::fromLatin1(c.stockName),
-            QStringLiteral("BAD"), other);
-        f.addQuotes(QStringLiteral("Italia"), bad, { Quote(QDate(2020, 1, 2), 1, 1, 1, 1, 1) });
-        f.follow(QStringLiteral("Italia"), bad);
+        const int other = f.addIndex(QStringLiteral("Italia"), QString::fromLatin1(c.indexName));
+        const int later = f.addStock(
+            QStringLiteral("Italia"), QStringLiteral("LATER"), QStringLiteral("L"), other);
+        f.addQuotes(QStringLiteral("Italia"), later, { Quote(QDate(2020, 1, 2), 1, 1, 1, 1, 1) });
+        f.follow(QStringLiteral("Italia"), later);
         if (c.blockIndexFolder)
             WriteFile(f.out + QStringLiteral("/Italia/OTHER"), "a file in the way");
 
         try {
             ExportCsv(f.progetto, f.archivio, f.quotes, f.out, CsvForm::Csv,
                 QLocale(QStringLiteral("it_IT")));
-            ADD_FAILURE() << "no error for " << c.stockName;
+            ADD_FAILURE() << "no error for " << c.indexName;
         } catch (const StoreError &e) {
             EXPECT_TRUE(e.message().startsWith(f.out + c.expectedInError))
                 << e.message().toStdString();
         }
         EXPECT_TRUE(
             ReadFile(f.file("csv")).endsWith("15/03/2004;12,45;12,1;12,3;12,4;1500000\r\n"));
+        // nothing lands beside the folders either
+        EXPECT_EQ(QDir(f.out + QStringLiteral("/Italia")).entryList(QDir::Files | QDir::Hidden),
+            c.blockIndexFolder ? QStringList { QStringLiteral("OTHER") } : QStringList {});
+        EXPECT_EQ(QDir(f.out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { QStringLiteral("Italia") });
         EXPECT_EQ(QDir(f.out + QStringLiteral("/Italia/XYZ")).entryList(QDir::Files).size(), 1);
     }
 }

@@ -1,4 +1,5 @@
 #include "ExportCommands.h"
+#include "DialogScript.h"
 #include "ExportFixture.h"
 #include "ExportRoutines.h"
 #include "IMainWindow.h"
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,41 @@ ModalAnswers::Answer readMessage(QString &text, QMessageBox::Icon &icon)
         box->accept();
     };
 }
+
+ModalAnswers::Answer answerYes()
+{
+    return [](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_TRUE(box);
+        box->done(QMessageBox::Yes);
+    };
+}
+
+// What a message box looked like when the command showed it.
+struct ShownBox
+{
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon {};
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton {};
+};
+
+// Keeps every message box the script answers, besides its text.
+class BoxRecorder
+{
+public:
+    explicit BoxRecorder(DialogScript &script)
+    {
+        dialogHooks().runMessage = [&script, this](QMessageBox &box) {
+            boxes << ShownBox { box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
+                box.standardButton(box.defaultButton()) };
+            script.messages << box.text();
+            return script.answer;
+        };
+    }
+    QList<ShownBox> boxes;
+};
 
 // The progress window the main window would make, watching what the export does with it.
 struct ProgressWatch
@@ -228,7 +265,7 @@ TEST(AEsportaCSVExecute, TheChosenFilterPicksTheFormAndOnlyTheFolderIsUsed)
         CommandFixture f;
         QString proposed;
         {
-            ModalAnswers answers { [&](QWidget *w) {
+            const ModalAnswers::Answer nameFile = [&](QWidget *w) {
                 auto *dialog = qobject_cast<QFileDialog *>(w);
                 ASSERT_TRUE(dialog);
                 EXPECT_EQ(dialog->windowTitle(), Str(196));
@@ -240,7 +277,9 @@ TEST(AEsportaCSVExecute, TheChosenFilterPicksTheFormAndOnlyTheFolderIsUsed)
                 dialog->selectNameFilter(QString::fromLatin1(c.filter));
                 dialog->selectFile(f.out + QStringLiteral("/named.csv"));
                 QMetaObject::invokeMethod(dialog, "accept");
-            } };
+            };
+            // the named file is new: the dialog asks before going on
+            ModalAnswers answers { nameFile, answerYes() };
             AEsportaCSVExecute(
                 nullptr, f.window, f.progetto, f.archivio, f.quotes, QStringLiteral("ENI.MI"));
         }
@@ -253,6 +292,83 @@ TEST(AEsportaCSVExecute, TheChosenFilterPicksTheFormAndOnlyTheFolderIsUsed)
         EXPECT_EQ(f.window.treeFills, 1);
         EXPECT_TRUE(f.window.timer);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST(AcceptCsvTarget, RefusesAMissingFolderAndAsksBeforeANewFile)
+{
+    TestRoot root;
+    const QString existing = root.file(QStringLiteral("Tmp/old.csv"));
+    WriteFile(existing, "x");
+    const QString fresh = root.file(QStringLiteral("Tmp/new.csv"));
+    const QString missingFolder = root.file(QStringLiteral("Tmp/none"));
+    const QString question = fresh + QLatin1Char('\n') + Str(119);
+    const struct
+    {
+        QString path;
+        QMessageBox::StandardButton answer;
+        bool accepted;
+        QString shown; // the one message box, or none
+        QMessageBox::Icon icon;
+    } cases[] = {
+        { missingFolder + QStringLiteral("/new.csv"), QMessageBox::Yes, false,
+            missingFolder + QLatin1Char('\n') + Str(117), QMessageBox::Warning },
+        { existing, QMessageBox::No, true, {}, {} },
+        { fresh, QMessageBox::Yes, true, question, QMessageBox::Question },
+        { fresh, QMessageBox::No, false, question, QMessageBox::Question },
+    };
+    for (const auto &c : cases) {
+        DialogScript script;
+        script.answer = c.answer;
+        BoxRecorder recorder(script);
+        EXPECT_EQ(AcceptCsvTarget(nullptr, c.path), c.accepted) << c.path.toStdString();
+        if (c.shown.isEmpty()) {
+            EXPECT_TRUE(recorder.boxes.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(recorder.boxes.size(), 1);
+        const ShownBox &box = recorder.boxes.constFirst();
+        EXPECT_EQ(box.caption, QStringLiteral("Tavrel"));
+        EXPECT_EQ(box.text, c.shown);
+        EXPECT_EQ(box.icon, c.icon);
+        if (c.icon == QMessageBox::Question) {
+            EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(box.defaultButton, QMessageBox::No);
+        }
+    }
+}
+
+TEST(AEsportaCSVExecute, ARefusedFileGoesBackToTheDialogAndOnlyAnAcceptedOneExports)
+{
+    CommandFixture f;
+    const QString written = f.out + QStringLiteral("/Italia/") + QString::fromLatin1(NoIndexFolder)
+        + QStringLiteral("/ENI.csv");
+    for (const auto answer : { QMessageBox::No, QMessageBox::Yes }) {
+        f.window.treeFills = 0;
+        DialogScript script;
+        script.answer = answer;
+        // typed in the folder Dati: a file in a missing folder, then a new file, then cancel
+        // when sent back again
+        const QStringList typed = { QStringLiteral("none/named.csv"), QStringLiteral("named.csv") };
+        int shown = 0;
+        script.onModal = [&](QDialog &d) {
+            auto &dialog = dynamic_cast<QFileDialog &>(d);
+            if (shown >= typed.size())
+                return int(QDialog::Rejected);
+            dialog.setDirectory(f.out);
+            dialog.selectFile(typed.at(shown++));
+            return int(QDialog::Accepted);
+        };
+        AEsportaCSVExecute(
+            nullptr, f.window, f.progetto, f.archivio, f.quotes, QStringLiteral("ENI.MI"));
+        EXPECT_EQ(script.modalTitles.size(), answer == QMessageBox::No ? 3 : 2);
+        EXPECT_EQ(script.messages,
+            (QStringList { f.out + QStringLiteral("/none\n") + Str(117),
+                f.out + QStringLiteral("/named.csv\n") + Str(119) }));
+        EXPECT_EQ(QFile::exists(written), answer == QMessageBox::Yes);
+        EXPECT_EQ(f.window.treeFills, answer == QMessageBox::Yes ? 1 : 0);
+        EXPECT_FALSE(QFileInfo::exists(f.out + QStringLiteral("/none")));
+        EXPECT_TRUE(f.window.timer);
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 void insertQuote(TQuotazioni &q, const char *day, double close, QVariant split = {})
@@ -57,15 +59,33 @@ TEST(OpenQuoteFile, MissingFileIsCopiedFromTheTemplateAndReportsItsCreation)
     EXPECT_EQ(created, 1);
 }
 
-TEST(OpenQuoteFile, FailuresOfTheCreationHookAreIgnoredButAMissingTemplateFailsTheOpen)
+// The hook empties the stock's UltimoStorico: a quote file may exist only once that is done, or
+// an empty file would stand beside the stamp of a history it does not hold.
+TEST(OpenQuoteFile, TheStockIsMarkedNewBeforeItsFileExistsAndAFailureLeavesNoFile)
 {
     TestRoot root;
     TQuotazioni quotes;
     QDir().mkpath(root.file(QStringLiteral("Quotazioni/USA")));
-    EXPECT_NO_THROW(quotes.OpenQuoteFile(root.file(QStringLiteral("Quotazioni/USA/1.tvr")),
-                                         [] { throw StoreError(QStringLiteral("registry busy")); }));
+    const QString path = root.file(QStringLiteral("Quotazioni/USA/1.tvr"));
+
+    // the marking fails, as if the program died before it was done
+    EXPECT_THROW(
+        quotes.OpenQuoteFile(path, [] { throw StoreError(QStringLiteral("registry busy")); }),
+        StoreError);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(quotes.isOpen());
+
+    std::vector<bool> fileExistedAtHook;
+    const auto hook = [&] { fileExistedAtHook.push_back(QFile::exists(path)); };
+    quotes.OpenQuoteFile(path, hook);
+    EXPECT_EQ(fileExistedAtHook, std::vector<bool> { false });
+    EXPECT_TRUE(quotes.isOpen());
+
+    // a missing template fails the open; the stock stays marked new and no file is left
     QFile::remove(root.file(QStringLiteral("Seed/Quotazioni.tvr")));
-    EXPECT_THROW(quotes.OpenQuoteFile(root.file(QStringLiteral("Quotazioni/USA/2.tvr"))), StoreError);
+    const QString other = root.file(QStringLiteral("Quotazioni/USA/2.tvr"));
+    EXPECT_THROW(quotes.OpenQuoteFile(other, hook), StoreError);
+    EXPECT_FALSE(QFile::exists(other));
     EXPECT_FALSE(quotes.isOpen());
 }
 
