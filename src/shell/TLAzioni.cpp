@@ -5,7 +5,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPainter>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QHeaderView>
 
 namespace {
 
@@ -18,6 +20,24 @@ void layoutCaption(QTextDocument &doc, const QStyleOptionViewItem &option, const
     // the default colour of every node; a stock's FONT colour overrides it
     doc.setDefaultStyleSheet(QStringLiteral("body { color: #000080; white-space: pre; }"));
     doc.setHtml(QStringLiteral("<body>") + caption + QStringLiteral("</body>"));
+    if (option.state & QStyle::State_Selected) {
+        // a selected node reads in the system's highlight colours, whatever its own colour
+        QTextCursor all(&doc);
+        all.select(QTextCursor::Document);
+        QTextCharFormat format;
+        format.setForeground(option.palette.color(QPalette::HighlightedText));
+        all.mergeCharFormat(format);
+    }
+}
+
+// what a screen reader says of a node: its caption without mark-up
+QString plainCaption(const QString &markup, bool isStock)
+{
+    if (!isStock)
+        return markup;
+    QTextDocument doc;
+    doc.setHtml(markup);
+    return doc.toPlainText().simplified();
 }
 
 } // namespace
@@ -67,6 +87,10 @@ TLAzioni::TLAzioni(QWidget *parent)
     setIndentation(19);
     setItemDelegate(new RichTextDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // a caption is never cut: a narrow tree scrolls sideways
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TLAzioni::fill(const QList<CountryEntry> &countries, int colAzioniUp, int colAzioniDown)
@@ -74,18 +98,26 @@ void TLAzioni::fill(const QList<CountryEntry> &countries, int colAzioniUp, int c
     clear();
     for (const CountryEntry &country : countries) {
         auto *countryItem = new QTreeWidgetItem(this, {country.name});
-        countryItem->setData(0, kIdRole, 0);
+        setNodeData(countryItem, 0);
         for (const IndexEntry &index : country.indices) {
             auto *indexItem = new QTreeWidgetItem(countryItem, {index.name});
-            indexItem->setData(0, kIdRole, 0);
+            setNodeData(indexItem, 0);
             for (const StockEntry &stock : index.stocks) {
                 auto *stockItem = new QTreeWidgetItem(
                     indexItem, {StockNodeCaption(stock.change, stock.held, stock.name, colAzioniUp, colAzioniDown)});
-                stockItem->setData(0, kIdRole, stock.id);
+                setNodeData(stockItem, stock.id);
             }
         }
     }
     expandAll();
+}
+
+void TLAzioni::setNodeData(QTreeWidgetItem *item, int stockId)
+{
+    item->setData(0, kIdRole, stockId);
+    const QString plain = plainCaption(item->text(0), stockId > 0);
+    item->setData(0, Qt::AccessibleTextRole, plain);
+    item->setData(0, Qt::AccessibleDescriptionRole, plain);
 }
 
 void TLAzioni::setBackground(int colSfondoAzioni)

@@ -32,4 +32,8 @@ public:
     static QString countryOf(const QTreeWidgetItem *item);
     static int stockIdOf(const QTreeWidgetItem *item);
     static QString captionOf(const QTreeWidgetItem *item);
+
+private:
+    // the node's stock id, and its caption without mark-up for screen readers
+    static void setNodeData(QTreeWidgetItem *item, int stockId);
 };

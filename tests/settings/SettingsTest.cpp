@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -114,4 +115,21 @@ TEST(TSettaggi, ExportFolderMustExist)
     again.setExportFolder(f.root.file(QStringLiteral("Tmp")));
     again.accept();
     EXPECT_EQ(f.progetto.Impostazioni()->DirMetastock, f.root.file(QStringLiteral("Tmp")));
+}
+
+TEST(TSettaggi, EscapeClosesItLikeCancelFromEveryField)
+{
+    Fixture f;
+    TSettaggi dialog(f.progetto);
+    dialog.show();
+    for (QWidget *field : dialog.findChildren<QWidget *>()) {
+        if (!(field->focusPolicy() & Qt::TabFocus) || !field->isVisible())
+            continue;
+        dialog.show();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible()) << field->metaObject()->className() << " "
+                                         << field->objectName().toStdString();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
 }

@@ -15,7 +15,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
@@ -404,4 +406,46 @@ TEST(CandleChart, ADateAxisZoomedToAFewDaysLabelsEachDayOnce)
         const QSet<QString> distinct(labels.begin(), labels.end());
         EXPECT_EQ(distinct.size(), labels.size()) << days << " days: " << QStringList(labels.begin(), labels.end()).join(QLatin1Char(' ')).toStdString();
     }
+}
+
+TEST(TLAzioni, ASelectedNodeReadsInTheHighlightColoursANarrowTreeScrollsAndReadersGetPlainText)
+{
+    TLAzioni tree;
+    tree.fill({{QStringLiteral("USA"),
+                {{QStringLiteral("DOW JONES INDUSTRIAL AVERAGE"), {{QStringLiteral("AT&T"), 7, -2.5, true}}}}}},
+              32768, 255);
+    const QModelIndex stock = tree.model()->index(0, 0, tree.model()->index(0, 0, tree.model()->index(0, 0)));
+
+    // the falling colour (255 is pure red) is drawn only while the node is not selected
+    const auto redPixels = [&](bool selected) {
+        QImage image(240, 24, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.font = tree.font();
+        option.palette.setColor(QPalette::Highlight, QColor(0, 0, 160));
+        option.palette.setColor(QPalette::HighlightedText, Qt::white);
+        option.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+        tree.itemDelegate()->paint(&painter, option, stock);
+        painter.end();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            }
+        return count;
+    };
+    EXPECT_GT(redPixels(false), 0);
+    EXPECT_EQ(redPixels(true), 0);
+
+    const QString plain = QStringLiteral("AT&T ") + QLocale().toString(-2.5);
+    EXPECT_EQ(stock.data(Qt::AccessibleTextRole).toString(), plain);
+    EXPECT_EQ(tree.model()->index(0, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("USA"));
+
+    tree.resize(90, 200);
+    tree.show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0) << "the long index name is scrolled to, not cut";
 }
