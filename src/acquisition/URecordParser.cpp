@@ -150,13 +150,16 @@ QuoteRecord ParseQuoteLine(const QString &line, const QLocale &locale)
     if (!price)
         return r;
     r.price = *price;
-    ++r.numbersRead;
+    ++r.pricesRead;
     if (r.symbol.startsWith(QLatin1Char('^')))
         cursor.take(sep);
-    r.time = readTime(cursor.take(sep));
-    if (!r.time.isValid())
-        return r;
-    ++r.numbersRead;
+    // "N/A" when the service knows no time; any other text there is a line out of step
+    const QStringView time = cursor.take(sep);
+    if (time.trimmed().compare(QLatin1String("N/A"), Qt::CaseInsensitive) != 0) {
+        r.time = readTime(time);
+        if (!r.time.isValid())
+            return r;
+    }
     r.date = readQuoteDate(cursor.take(sep), locale);
     cursor.take(sep); // the change
     for (double *target : { &r.open, &r.high, &r.low }) {
@@ -164,13 +167,9 @@ QuoteRecord ParseQuoteLine(const QString &line, const QLocale &locale)
         if (!value)
             return r;
         *target = *value;
-        ++r.numbersRead;
+        ++r.pricesRead;
     }
-    const auto volume = readNumber(cursor.rest(), comma);
-    if (volume) {
-        r.volume = *volume;
-        ++r.numbersRead;
-    }
+    r.volume = readNumber(cursor.rest(), comma).value_or(0);
     return r;
 }
 

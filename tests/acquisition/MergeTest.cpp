@@ -179,6 +179,35 @@ TEST_F(Merge, AQuoteLineWithoutADateOrReadInPartChangesNothing)
     }
 }
 
+TEST_F(Merge, AQuoteWithoutAVolumeOrATimeIsStoredWithoutThem)
+{
+    const struct
+    {
+        const char *line;
+        QTime time;
+        double volume;
+    } cases[] = {
+        // the service seldom knows an index's volume
+        { "^FTSEMIB;30547,1;+0,31%;17:35;30/06/2005;+93;30486;30761,5;30397;N/A", QTime(17, 35),
+            0 },
+        { "ENI.MI;30547,1;N/A;30/06/2005;+93;30486;30761,5;30397;1000", QTime(), 1000 },
+    };
+    for (const auto &c : cases) {
+        // an earlier quote of the day leaves its time and volume behind
+        MergeQuotes(quotes, registry, eni, holding, quoteLine("30/06/2005", "10"));
+        MergeQuotes(quotes, registry, eni, holding, { QString::fromLatin1(c.line) });
+        const auto rows = quotes.Valute();
+        ASSERT_EQ(rows.size(), 1) << c.line;
+        EXPECT_EQ(rows[0].Data, QDate(2005, 6, 30)) << c.line;
+        EXPECT_EQ(rows[0].Chiusura, 30547.1) << c.line;
+        EXPECT_EQ(rows[0].Apertura, 30486) << c.line;
+        EXPECT_EQ(rows[0].Massimo, 30761.5) << c.line;
+        EXPECT_EQ(rows[0].Minimo, 30397) << c.line;
+        EXPECT_EQ(rows[0].Ora, c.time) << c.line;
+        EXPECT_EQ(rows[0].Volume, c.volume) << c.line;
+    }
+}
+
 TEST(EvaluateAlerts, ThresholdsOfHeldAndFollowedRows)
 {
     const auto row = [](bool held, double v, double maxPerd, double maxGua, double stop,
