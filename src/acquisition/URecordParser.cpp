@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -136,6 +137,21 @@ HistoryRecord ParseHistoryLine(const QString &line)
         ++r.numbersRead;
     }
     return r;
+}
+
+bool IsHistoryHeader(const QString &line)
+{
+    static const QLatin1String names[]
+        = { QLatin1String("Date"), QLatin1String("Open"), QLatin1String("High"),
+              QLatin1String("Low"), QLatin1String("Close"), QLatin1String("Volume") };
+    const QList<QStringView> fields = QStringView(line).split(QLatin1Char(','));
+    if (fields.size() < qsizetype(std::size(names)))
+        return false;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        if (fields.at(qsizetype(i)).trimmed().compare(names[i], Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
 }
 
 QuoteRecord ParseQuoteLine(const QString &line, const QLocale &locale)

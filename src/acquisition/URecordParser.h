@@ -42,6 +42,8 @@ struct QuoteRecord
 QDate ParseServiceDate(const QString &text);
 // date,open,high,low,close,volume,... with "." as decimal separator
 HistoryRecord ParseHistoryLine(const QString &line);
+// The first line of a history answer: Date,Open,High,Low,Close,Volume,..., in any letter case.
+bool IsHistoryHeader(const QString &line);
 // symbol;price;[one more field when the symbol begins with
 // "^";]time;date;change;open;high;low;volume with "," as decimal separator and the date in the
 // user's short format or, failing that, as day/month/four-digit year

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(Merge, HistoryKeepsOneRowPerDayAndSkipsLinesReadInPart)
 {
-    MergeHistory(quotes, 14, QStringLiteral("Italia"),
+    const HistoryMerge merge = MergeHistory(quotes, 14, QStringLiteral("Italia"),
         { QStringLiteral("2005-06-30,12.50,12.80,12.40,12.75,1500000,12.75"),
             QStringLiteral("2005-06-29,11.50,11.80,11.40,11.75,900,11.75"),
             // the same day again: the later line wins
@@ -71,6 +71,8 @@ TEST_F(Merge, HistoryKeepsOneRowPerDayAndSkipsLinesReadInPart)
             QStringLiteral("2005-06-27,1,2,N/A,1.5,100,1.5"),
             QStringLiteral("27-Jun-05,1,2,0.5,1.5,100,1.5"),
             QStringLiteral("Date,Open,High,Low,Close,Volume,Adj Close"), QString() });
+    EXPECT_EQ(merge.stored, 3);
+    EXPECT_EQ(merge.skipped, 5);
     const auto rows = quotes.Valute();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].Data, QDate(2005, 6, 29));

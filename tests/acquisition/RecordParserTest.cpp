@@ -78,6 +78,26 @@ TEST(ParseHistoryLine, ReadsUpToTheFirstFieldItCannotRead)
     EXPECT_EQ(s.close, 7);
 }
 
+TEST(IsHistoryHeader, NamesTheFirstSixColumnsInAnyCase)
+{
+    const struct
+    {
+        const char *line;
+        bool header;
+    } cases[] = {
+        { "Date,Open,High,Low,Close,Volume,Adj Close", true },
+        { "date,open,high,low,close,volume", true },
+        { " Date, Open ,HIGH,Low,Close,Volume,Adj Close ", true },
+        { "Date,Open,High,Low,Close", false },
+        { "Date,High,Open,Low,Close,Volume,Adj Close", false },
+        { "2024-03-15,1,2,0.5,1.5,100,1.5", false },
+        { "<!DOCTYPE html>", false },
+        { "", false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsHistoryHeader(QString::fromLatin1(c.line)), c.header) << c.line;
+}
+
 TEST(ParseQuoteLine, ReadsTheItalianLayout)
 {
     const QuoteRecord r = ParseQuoteLine(
