@@ -261,8 +261,7 @@ TEST_F(Downloads, HistorySkipsOrStoresInPartWhatItCannotTakeWhole)
     EXPECT_FALSE(stock(kEnel).UltimoStorico.isValid());
     // a stock of another download kind gets its quote file and no request
     EXPECT_TRUE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), kFerrari)));
-    EXPECT_TRUE(std::none_of(sim.requests().begin(), sim.requests().end(),
-        [](const QString &r) { return r.contains(QStringLiteral("RACE.MI")); }));
+    EXPECT_TRUE(sim.requests().filter(QStringLiteral("RACE.MI")).isEmpty());
     EXPECT_FALSE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), 9999)));
 
     // damaged lines are skipped whole and the stock is tried again next time; the hand-fixed
