@@ -118,6 +118,11 @@ void DownloadToFile(
     if (ok)
         return;
     QFile::remove(fileName);
+    ReportFailedDownload(quiet, name);
+}
+
+void ReportFailedDownload(bool quiet, const QString &name)
+{
     if (!quiet && !name.startsWith(QLatin1Char('^')))
         DownloadErrorLog() += Str(50) + QLatin1Char(' ') + name + QLatin1Char('\r');
 }

@@ -15,12 +15,14 @@ struct DownloadLimits
 DownloadLimits &CurrentDownloadLimits();
 
 // Fetches the address into the file with one HTTP GET, replacing the file. On any failure,
-// an HTTP error status included, no file is left and, unless quiet is true or the name
-// begins with "^", string 50, a space, the name and a carriage return go to DownloadErrorLog.
+// an HTTP error status included, no file is left and the failure is reported as below.
 // Nothing is raised. Window messages other than input keep running while the request waits,
 // so windows repaint.
 void DownloadToFile(
     const QString &address, const QString &fileName, bool quiet, const QString &name);
+// The report of a failed request: unless quiet is true or the name begins with "^", string 50,
+// a space, the name and a carriage return go to DownloadErrorLog.
+void ReportFailedDownload(bool quiet, const QString &name);
 
 // <ProgramFolder>/Tmp/down.txt, shared by every download, one at a time
 QString ScratchFilePath();

@@ -89,18 +89,23 @@ double highestSince(const QSqlDatabase &db, const QDate &purchase)
 
 } // namespace
 
-void MergeHistory(
+HistoryMerge MergeHistory(
     TQuotazioni &quotes, int stockId, const QString &country, const QStringList &lines)
 {
+    HistoryMerge merge;
     DbTransaction transaction(quotes.database());
     PreparedStatement upsert(quotes.database(), kHistoryUpsert);
     for (const QString &line : lines) {
         const HistoryRecord r = ParseHistoryLine(line);
-        if (!r.complete())
+        if (!r.complete()) {
+            ++merge.skipped;
             continue;
+        }
         upsert.run({ stockId, country, r.high, r.low, r.open, r.close, SqlDate(r.date), r.volume });
+        ++merge.stored;
     }
     transaction.commit();
+    return merge;
 }
 
 double Variation(double close, double previousClose)

@@ -10,10 +10,17 @@
 
 #include <functional>
 
+// What a history merge made of its lines.
+struct HistoryMerge
+{
+    int stored = 0; // lines written, a day given twice counted twice
+    int skipped = 0; // lines read only in part
+};
+
 // Stores the lines of a history download in the open quote file: one row per day, found by
 // its date; rows fixed by hand (Imposto) keep their prices and volume. A line read only in
 // part is skipped whole. One transaction; a database error is raised as StoreError.
-void MergeHistory(
+HistoryMerge MergeHistory(
     TQuotazioni &quotes, int stockId, const QString &country, const QStringList &lines);
 
 // Stores the lines of a current-quote download in the open quote file, overwriting the day's

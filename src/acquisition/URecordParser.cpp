@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -138,6 +139,21 @@ HistoryRecord ParseHistoryLine(const QString &line)
     return r;
 }
 
+bool IsHistoryHeader(const QString &line)
+{
+    static const QLatin1String names[]
+        = { QLatin1String("Date"), QLatin1String("Open"), QLatin1String("High"),
+              QLatin1String("Low"), QLatin1String("Close"), QLatin1String("Volume") };
+    const QList<QStringView> fields = QStringView(line).split(QLatin1Char(','));
+    if (fields.size() < qsizetype(std::size(names)))
+        return false;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        if (fields.at(qsizetype(i)).trimmed().compare(names[i], Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
 QuoteRecord ParseQuoteLine(const QString &line, const QLocale &locale)
 {
     QuoteRecord r;
@@ -150,13 +166,16 @@ QuoteRecord ParseQuoteLine(const QString &line, const QLocale &locale)
     if (!price)
         return r;
     r.price = *price;
-    ++r.numbersRead;
+    ++r.pricesRead;
     if (r.symbol.startsWith(QLatin1Char('^')))
         cursor.take(sep);
-    r.time = readTime(cursor.take(sep));
-    if (!r.time.isValid())
-        return r;
-    ++r.numbersRead;
+    // "N/A" when the service knows no time; any other text there is a line out of step
+    const QStringView time = cursor.take(sep);
+    if (time.trimmed().compare(QLatin1String("N/A"), Qt::CaseInsensitive) != 0) {
+        r.time = readTime(time);
+        if (!r.time.isValid())
+            return r;
+    }
     r.date = readQuoteDate(cursor.take(sep), locale);
     cursor.take(sep); // the change
     for (double *target : { &r.open, &r.high, &r.low }) {
@@ -164,13 +183,9 @@ QuoteRecord ParseQuoteLine(const QString &line, const QLocale &locale)
         if (!value)
             return r;
         *target = *value;
-        ++r.numbersRead;
+        ++r.pricesRead;
     }
-    const auto volume = readNumber(cursor.rest(), comma);
-    if (volume) {
-        r.volume = *volume;
-        ++r.numbersRead;
-    }
+    r.volume = readNumber(cursor.rest(), comma).value_or(0);
     return r;
 }
 

@@ -7,12 +7,57 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 constexpr int kEarliestYear = 1950;
+constexpr bool kQuiet = true; // the history requests leave no line in the report
+
+// What the half-years of one stock gave.
+struct FetchedHistory
+{
+    QStringList lines; // the data lines of every answer, newest first
+    bool gap = false; // a half-year already begun failed or could not be read
+};
+
+QDate halfYearStart(int year, HalfYear half)
+{
+    return QDate(year, half == HalfYear::First ? 1 : 7, 1);
+}
+
+// The data lines of an answer, blank ones left out; nothing when it is no history table: no
+// header of its form, or lines of which none can be read.
+std::optional<QStringList> historyTable(const QStringList &answer)
+{
+    if (answer.isEmpty() || !IsHistoryHeader(answer.first()))
+        return std::nullopt;
+    QStringList lines;
+    bool readable = false;
+    for (qsizetype i = 1; i < answer.size(); ++i) {
+        if (answer.at(i).trimmed().isEmpty())
+            continue;
+        lines << answer.at(i);
+        readable = readable || ParseHistoryLine(answer.at(i)).complete();
+    }
+    if (!lines.isEmpty() && !readable)
+        return std::nullopt;
+    return lines;
+}
+
+// the year of the newest day whose date can be read
+int newestYear(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        const QDate date = ParseHistoryLine(line).date;
+        if (date.isValid())
+            return date.year();
+    }
+    return 0;
+}
 
 // The half-years of one stock, newest first, until the service has nothing more.
-QStringList fetchYears(const DownloadContext &ctx, const StockWithIndexRow &stock,
+FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &stock,
     const QDate &last, IProgress &progress)
 {
     const int current = ctx.today.year();
@@ -20,26 +65,32 @@ QStringList fetchYears(const DownloadContext &ctx, const StockWithIndexRow &stoc
     progress.setInnerRange(current - first);
     progress.setInnerPosition(0);
 
-    QStringList collected;
-    QStringList response; // of the last request that left a file
+    FetchedHistory fetched;
+    QStringList response; // of the last request that left a readable answer
     int year = current;
     // false when the year loop is to stop
     const auto fetchHalf = [&](HalfYear half) {
+        const QString &name = stock.stock.NomeAzione;
         DownloadToFile(HistoryAddress(ctx.historyBaseUrl, stock.stock.NomeDown, year, half),
-            ScratchFilePath(), true, stock.stock.NomeAzione);
+            ScratchFilePath(), kQuiet, name);
         if (QFileInfo::exists(ScratchFilePath())) {
-            response = ReadResponseLines(ScratchFilePath());
-            if (!response.isEmpty())
-                response.removeFirst(); // the header
-            collected += response;
+            const auto table = historyTable(ReadResponseLines(ScratchFilePath()));
+            RemoveScratchFile();
+            // an answer that cannot be read fails as a request does, and ends the years
+            if (!table) {
+                ReportFailedDownload(kQuiet, name);
+                fetched.gap = true;
+                return false;
+            }
+            response = *table;
+            fetched.lines += response;
+        } else if (halfYearStart(year, half) <= ctx.today) {
+            fetched.gap = true;
         }
         // a failed request leaves the previous response to these tests
         if (response.isEmpty())
             return false;
-        if (year < ParseHistoryLine(response.first()).date.year())
-            return false;
-        RemoveScratchFile();
-        return true;
+        return year >= newestYear(response);
     };
     while (year >= first) {
         progress.keepAlive();
@@ -51,7 +102,7 @@ QStringList fetchYears(const DownloadContext &ctx, const StockWithIndexRow &stoc
     }
     RemoveScratchFile();
     progress.setInnerPosition(current - first);
-    return collected;
+    return fetched;
 }
 
 void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, IProgress &progress,
@@ -68,11 +119,13 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, I
     if (stock.stock.TipoDown != 0)
         return;
 
-    const QStringList collected = fetchYears(ctx, stock, created ? QDate() : last, progress);
+    const FetchedHistory fetched = fetchYears(ctx, stock, created ? QDate() : last, progress);
     progress.setInnerText(Str(43));
-    MergeHistory(ctx.quotazioni, stock.stock.id, stock.country, collected);
-    // a single line may be a stray one: the stock is tried again next time
-    if (collected.size() > 1)
+    const HistoryMerge merge
+        = MergeHistory(ctx.quotazioni, stock.stock.id, stock.country, fetched.lines);
+    // a gap is a begun half-year that failed, was unreadable or read in part; one to come is none
+    // a single line may be a stray one: the stock is tried again next time, as after a gap
+    if (merge.stored > 1 && merge.skipped == 0 && !fetched.gap)
         ctx.archivio.SetUltimoStorico(stock.stock.id, ctx.today);
 }
 

@@ -196,29 +196,42 @@ TEST_F(Downloads, AnInterruptedCreationOfTheQuoteFileStillGetsTheWholeHistory)
     EXPECT_EQ(stock(kEni).UltimoStorico, Simulator::today());
 }
 
-TEST_F(Downloads, AFailedHalfYearStopsOrNotByTheResponseBeforeIt)
+TEST_F(Downloads, AFailedOrUnreadableHalfYearStopsOrNotAndTheStockIsTriedAgain)
 {
     const Date noEarlier {};
     const struct
     {
         const char *what;
         const char *fail;
+        const char *webPage; // answered with status 200
         int requests;
         Date earliest;
         bool gap; // nothing from July to December 2023
         bool stamped;
     } cases[] = {
-        // the first half of 2023 meets the response for 2024, of a later year: stop
-        { "first half", "s=ENI.MI&a=00&b=01&c=2023&", 3, ymd(2024, 1, 1), false, true },
-        // the second half of 2023 meets the first half of 2023: go on
-        { "second half", "s=ENI.MI&a=06&b=01&c=2023&", 9, ymd(2021, 3, 1), true, true },
+        // the future second half of 2024 fails, as it always does: that is no gap
+        { "nothing else", "", "", 9, ymd(2021, 3, 1), false, true },
+        // the first half of 2023 meets the response for 2024, of a later year: stop, the years
+        // before it missing
+        { "first half", "s=ENI.MI&a=00&b=01&c=2023&", "", 3, ymd(2024, 1, 1), false, false },
+        // the second half of 2023 meets the first half of 2023: go on, around a gap
+        { "second half", "s=ENI.MI&a=06&b=01&c=2023&", "", 9, ymd(2021, 3, 1), true, false },
         // the very first request fails: nothing at all
-        { "every request", "s=ENI.MI&", 1, noEarlier, false, false },
+        { "every request", "s=ENI.MI&", "", 1, noEarlier, false, false },
+        // an answer that is no table fails as a request does, and ends the years
+        { "a page for the first half", "", "s=ENI.MI&a=00&b=01&c=2023&", 3, ymd(2024, 1, 1), false,
+            false },
+        { "a page for the second half", "", "s=ENI.MI&a=06&b=01&c=2023&", 4, ymd(2023, 1, 1), true,
+            false },
+        { "a page for every request", "", "s=ENI.MI&", 1, noEarlier, false, false },
     };
     follow(kEni);
     for (const auto &c : cases) {
         QuotedOptions options = italianFirstDays();
-        options.fail = { c.fail };
+        if (*c.fail)
+            options.fail = { c.fail };
+        if (*c.webPage)
+            options.html = { c.webPage };
         Simulator sim(root, options);
         archivio.SetUltimoStorico(kEni, QDate());
         quotazioni.CloseQuoteFile();
@@ -270,11 +283,11 @@ TEST_F(Downloads, HistorySkipsOrStoresInPartWhatItCannotTakeWhole)
     EXPECT_FALSE(stock(kEnel).UltimoStorico.isValid());
     // a stock of another download kind gets its quote file and no request
     EXPECT_TRUE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), kFerrari)));
-    EXPECT_TRUE(std::none_of(sim.requests().begin(), sim.requests().end(),
-        [](const QString &r) { return r.contains(QStringLiteral("RACE.MI")); }));
+    EXPECT_TRUE(sim.requests().filter(QStringLiteral("RACE.MI")).isEmpty());
     EXPECT_FALSE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), 9999)));
 
-    // damaged lines are skipped whole; the hand-fixed day, on a whole line, keeps its price
+    // damaged lines are skipped whole and the stock is tried again next time; the hand-fixed
+    // day, on a whole line, keeps its price
     const auto days = sim.series("ENI.MI").days(ymd(2024, 1, 1), Simulator::kToday);
     const auto rows = quotesOf(kEni);
     EXPECT_LT(rows.size(), qsizetype(days.size()));
@@ -290,7 +303,7 @@ TEST_F(Downloads, HistorySkipsOrStoresInPartWhatItCannotTakeWhole)
             EXPECT_EQ(r.Minimo, day->low) << r.Data.toString().toStdString();
         }
     }
-    EXPECT_EQ(stock(kEni).UltimoStorico, Simulator::today());
+    EXPECT_EQ(stock(kEni).UltimoStorico, QDate(2024, 1, 2));
 
     // nobody watches: no window shown, but the tray still turns
     EXPECT_EQ(windows.last().shown, 0);

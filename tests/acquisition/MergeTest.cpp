@@ -62,7 +62,7 @@ protected:
 
 TEST_F(Merge, HistoryKeepsOneRowPerDayAndSkipsLinesReadInPart)
 {
-    MergeHistory(quotes, 14, QStringLiteral("Italia"),
+    const HistoryMerge merge = MergeHistory(quotes, 14, QStringLiteral("Italia"),
         { QStringLiteral("2005-06-30,12.50,12.80,12.40,12.75,1500000,12.75"),
             QStringLiteral("2005-06-29,11.50,11.80,11.40,11.75,900,11.75"),
             // the same day again: the later line wins
@@ -71,6 +71,8 @@ TEST_F(Merge, HistoryKeepsOneRowPerDayAndSkipsLinesReadInPart)
             QStringLiteral("2005-06-27,1,2,N/A,1.5,100,1.5"),
             QStringLiteral("27-Jun-05,1,2,0.5,1.5,100,1.5"),
             QStringLiteral("Date,Open,High,Low,Close,Volume,Adj Close"), QString() });
+    EXPECT_EQ(merge.stored, 3);
+    EXPECT_EQ(merge.skipped, 5);
     const auto rows = quotes.Valute();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].Data, QDate(2005, 6, 29));
@@ -176,6 +178,35 @@ TEST_F(Merge, AQuoteLineWithoutADateOrReadInPartChangesNothing)
         EXPECT_TRUE(quotes.Valute().isEmpty()) << line;
         EXPECT_FALSE(variazione()) << line;
         EXPECT_TRUE(DownloadErrorLog().isEmpty()) << line;
+    }
+}
+
+TEST_F(Merge, AQuoteWithoutAVolumeOrATimeIsStoredWithoutThem)
+{
+    const struct
+    {
+        const char *line;
+        QTime time;
+        double volume;
+    } cases[] = {
+        // the service seldom knows an index's volume
+        { "^FTSEMIB;30547,1;+0,31%;17:35;30/06/2005;+93;30486;30761,5;30397;N/A", QTime(17, 35),
+            0 },
+        { "ENI.MI;30547,1;N/A;30/06/2005;+93;30486;30761,5;30397;1000", QTime(), 1000 },
+    };
+    for (const auto &c : cases) {
+        // an earlier quote of the day leaves its time and volume behind
+        MergeQuotes(quotes, registry, eni, holding, quoteLine("30/06/2005", "10"));
+        MergeQuotes(quotes, registry, eni, holding, { QString::fromLatin1(c.line) });
+        const auto rows = quotes.Valute();
+        ASSERT_EQ(rows.size(), 1) << c.line;
+        EXPECT_EQ(rows[0].Data, QDate(2005, 6, 30)) << c.line;
+        EXPECT_EQ(rows[0].Chiusura, 30547.1) << c.line;
+        EXPECT_EQ(rows[0].Apertura, 30486) << c.line;
+        EXPECT_EQ(rows[0].Massimo, 30761.5) << c.line;
+        EXPECT_EQ(rows[0].Minimo, 30397) << c.line;
+        EXPECT_EQ(rows[0].Ora, c.time) << c.line;
+        EXPECT_EQ(rows[0].Volume, c.volume) << c.line;
     }
 }
 

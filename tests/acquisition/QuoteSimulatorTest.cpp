@@ -42,10 +42,10 @@ QuotedOptions optionsFor(const TestRoot &root)
 
 TEST(QuotedOptions, ReadsEveryOptionAndRefusesWhatItCannotRead)
 {
-    const QuotedOptions o = ParseQuotedOptions(
-        { "--port", "0", "--root", "/r", "--fail", "s=A&", "--fail", "s=B&", "--fail-status", "500",
-            "--slow", "s=C&", "--delay", "50", "--hang", "s=D&", "--malformed", "s=E&", "--huge",
-            "s=F&", "--today", "2024-03-15", "--first-day", "abc.mi=2020-02-03" });
+    const QuotedOptions o = ParseQuotedOptions({ "--port", "0", "--root", "/r", "--fail", "s=A&",
+        "--fail", "s=B&", "--fail-status", "500", "--slow", "s=C&", "--delay", "50", "--hang",
+        "s=D&", "--malformed", "s=E&", "--huge", "s=F&", "--html", "s=G&", "--today", "2024-03-15",
+        "--first-day", "abc.mi=2020-02-03" });
     EXPECT_EQ(o.port, 0);
     EXPECT_EQ(o.registry, "/r/Archivio/Archivio.tvr");
     EXPECT_EQ(o.fail, (std::vector<std::string> { "s=A&", "s=B&" }));
@@ -55,6 +55,7 @@ TEST(QuotedOptions, ReadsEveryOptionAndRefusesWhatItCannotRead)
     EXPECT_EQ(o.hang, std::vector<std::string> { "s=D&" });
     EXPECT_EQ(o.malformed, std::vector<std::string> { "s=E&" });
     EXPECT_EQ(o.huge, std::vector<std::string> { "s=F&" });
+    EXPECT_EQ(o.html, std::vector<std::string> { "s=G&" });
     EXPECT_EQ(o.today, kToday);
     ASSERT_EQ(o.firstDays.count("ABC.MI"), 1u);
     EXPECT_EQ(o.firstDays.at("ABC.MI"),

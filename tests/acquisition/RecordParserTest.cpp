@@ -78,6 +78,26 @@ TEST(ParseHistoryLine, ReadsUpToTheFirstFieldItCannotRead)
     EXPECT_EQ(s.close, 7);
 }
 
+TEST(IsHistoryHeader, NamesTheFirstSixColumnsInAnyCase)
+{
+    const struct
+    {
+        const char *line;
+        bool header;
+    } cases[] = {
+        { "Date,Open,High,Low,Close,Volume,Adj Close", true },
+        { "date,open,high,low,close,volume", true },
+        { " Date, Open ,HIGH,Low,Close,Volume,Adj Close ", true },
+        { "Date,Open,High,Low,Close", false },
+        { "Date,High,Open,Low,Close,Volume,Adj Close", false },
+        { "2024-03-15,1,2,0.5,1.5,100,1.5", false },
+        { "<!DOCTYPE html>", false },
+        { "", false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsHistoryHeader(QString::fromLatin1(c.line)), c.header) << c.line;
+}
+
 TEST(ParseQuoteLine, ReadsTheItalianLayout)
 {
     const QuoteRecord r = ParseQuoteLine(
@@ -102,38 +122,53 @@ TEST(ParseQuoteLine, ReadsTheItalianLayout)
     EXPECT_EQ(i.high, 30761.5);
 }
 
-TEST(ParseQuoteLine, StopsAtTheFirstFieldItCannotReadExceptTheDate)
+TEST(ParseQuoteLine, StopsAtTheFirstPriceOrTimeItCannotReadButTakesPlaceholders)
 {
+    const QTime close(17, 35);
     const struct
     {
         const char *line;
-        int numbersRead;
+        int pricesRead;
         bool dated;
+        QTime time;
+        double volume;
     } cases[] = {
-        { "ABC.MI;13,015;17:35;30/06/2005;+0,055;12,96;13,10;12,93;16063432", 6, true },
-        { "ABC.MI;13,015;17:35;N/A;+0,055;12,96;13,10;12,93;16063432", 6, false },
-        { "ABC.MI;13,015;17:35;31/02/2005;+0,055;12,96;13,10;12,93;16063432", 6, false },
-        { "ABC.MI;13,015;17:35;30/06/2005;+0,055;12,96;13,10;12,93;", 5, true },
-        { "ABC.MI;13,015;17:35;30/06/2005", 2, false },
-        { "ABC.MI;13,015;17:35;30/06/2005;", 2, true },
-        { "ABC.MI;13.015;17:35;30/06/2005;+0,055;12,96;13,10;12,93;1", 0, false },
-        { "ABC.MI;N/A;17:35;30/06/2005;+0,055;12,96;13,10;12,93;1", 0, false },
-        { "ABC.MI;13,015;25:00;30/06/2005;+0,055;12,96;13,10;12,93;1", 1, false },
-        { "ABC.MI;13,015;17;30/06/2005;+0,055;12,96;13,10;12,93;1", 1, false },
-        { "ABC.MI;13,015;17:35;30/06/2005;+0,055;12,96;N/A;12,93;1", 3, true },
+        { "ABC.MI;13,015;17:35;30/06/2005;+0,055;12,96;13,10;12,93;16063432", 4, true, close,
+            16063432 },
+        { "ABC.MI;13,015;17:35;N/A;+0,055;12,96;13,10;12,93;16063432", 4, false, close, 16063432 },
+        { "ABC.MI;13,015;17:35;31/02/2005;+0,055;12,96;13,10;12,93;16063432", 4, false, close,
+            16063432 },
+        // no time or no volume known: the prices still make a quote
+        { "ABC.MI;13,015;N/A;30/06/2005;+0,055;12,96;13,10;12,93;16063432", 4, true, {}, 16063432 },
+        { "ABC.MI;13,015;n/a;30/06/2005;+0,055;12,96;13,10;12,93;N/A", 4, true, {}, 0 },
+        { "ABC.MI;13,015;17:35;30/06/2005;+0,055;12,96;13,10;12,93;N/A", 4, true, close, 0 },
+        { "ABC.MI;13,015;17:35;30/06/2005;+0,055;12,96;13,10;12,93;", 4, true, close, 0 },
+        { "^IDX;30547,1;+0,31%;9:05:07;3/6/2005;+93;30486;30761,5;30397;N/A", 4, true,
+            QTime(9, 5, 7), 0 },
+        { "ABC.MI;13,015;17:35;30/06/2005", 1, false, close, 0 },
+        { "ABC.MI;13,015;17:35;30/06/2005;", 1, true, close, 0 },
+        { "ABC.MI;13.015;17:35;30/06/2005;+0,055;12,96;13,10;12,93;1", 0, false, {}, 0 },
+        { "ABC.MI;N/A;17:35;30/06/2005;+0,055;12,96;13,10;12,93;1", 0, false, {}, 0 },
+        // a time that is neither a time nor a placeholder: the line is out of step
+        { "ABC.MI;13,015;25:00;30/06/2005;+0,055;12,96;13,10;12,93;1", 1, false, {}, 0 },
+        { "ABC.MI;13,015;17;30/06/2005;+0,055;12,96;13,10;12,93;1", 1, false, {}, 0 },
+        { "ABC.MI;13,015;17:35;30/06/2005;+0,055;12,96;N/A;12,93;1", 2, true, close, 0 },
         // without the extra field an index line shifts by one and fails at the time
-        { "^IDX;13,015;17:35;30/06/2005;+0,055;12,96;13,10;12,93;1", 1, false },
-        { "\"ABC.MI\";0,00;N/A;N/A;N/A;N/A;N/A;N/A;0", 1, false },
+        { "^IDX;13,015;17:35;30/06/2005;+0,055;12,96;13,10;12,93;1", 1, false, {}, 0 },
+        { "\"ABC.MI\";0,00;N/A;N/A;N/A;N/A;N/A;N/A;0", 1, false, {}, 0 },
         // a quoted index symbol still takes its extra field
-        { "\"^IDX\";30547,1;+0,31%;9:05:07;3/6/2005;+93;30486;30761,5;30397;0", 6, true },
-        { "ABC.MI", 0, false },
-        { "", 0, false },
+        { "\"^IDX\";30547,1;+0,31%;9:05:07;3/6/2005;+93;30486;30761,5;30397;0", 4, true,
+            QTime(9, 5, 7), 0 },
+        { "ABC.MI", 0, false, {}, 0 },
+        { "", 0, false, {}, 0 },
     };
     for (const auto &c : cases) {
         const QuoteRecord r = ParseQuoteLine(QString::fromLatin1(c.line));
-        EXPECT_EQ(r.numbersRead, c.numbersRead) << c.line;
+        EXPECT_EQ(r.pricesRead, c.pricesRead) << c.line;
         EXPECT_EQ(r.date.isValid(), c.dated) << c.line;
-        EXPECT_EQ(r.complete(), c.dated && c.numbersRead == 6) << c.line;
+        EXPECT_EQ(r.time, c.time) << c.line;
+        EXPECT_EQ(r.volume, c.volume) << c.line;
+        EXPECT_EQ(r.complete(), c.dated && c.pricesRead == 4) << c.line;
     }
     const QuoteRecord undated = ParseQuoteLine(
         QStringLiteral("ABC.MI;13,015;17:35;N/A;+0,055;12,96;13,10;12,93;16063432"));

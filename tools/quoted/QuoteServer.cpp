@@ -127,6 +127,11 @@ std::string damage(const std::string &line, std::size_t which)
     }
 }
 
+// what a service behind a portal may send in place of its data
+const char *const kWebPage = "<!DOCTYPE html>\n<html>\n<head><title>Quotes</title></head>\n"
+                             "<body><p>The page is not available, try again later.</p></body>\n"
+                             "</html>\n";
+
 } // namespace
 
 QuotedOptions ParseQuotedOptions(const std::vector<std::string> &args)
@@ -167,6 +172,8 @@ QuotedOptions ParseQuotedOptions(const std::vector<std::string> &args)
             o.malformed.push_back(value());
         } else if (arg == "--huge") {
             o.huge.push_back(value());
+        } else if (arg == "--html") {
+            o.html.push_back(value());
         } else if (arg == "--today") {
             const std::string &text = value();
             o.today = parseIsoDate(text);
@@ -203,6 +210,7 @@ std::string QuotedUsage()
           "  --hang TEXT           requests holding TEXT are never answered\n"
           "  --malformed TEXT      answers to requests holding TEXT carry damaged lines\n"
           "  --huge TEXT           answers to requests holding TEXT are several megabytes\n"
+          "  --html TEXT           requests holding TEXT get a web page with status 200\n"
           "The first line on standard output is the address served.\n";
 }
 
@@ -376,6 +384,10 @@ QuoteServer::QuoteServer(QuotedOptions options)
                   while (body.size() < 5u * 1024 * 1024)
                       body += line;
                   res.set_content(body, "text/csv");
+                  return;
+              }
+              if (matchesAny(o.html, target)) {
+                  res.set_content(kWebPage, "text/html");
                   return;
               }
               const QuotedResponse r = answer(matchesAny(o.malformed, target));

@@ -31,6 +31,7 @@ struct QuotedOptions
     std::vector<std::string> hang; // never answered while the server runs
     std::vector<std::string> malformed; // damaged lines among the good ones
     std::vector<std::string> huge; // a body of several megabytes
+    std::vector<std::string> html; // a web page in place of the data, with status 200
     std::optional<quotegen::Date> today; // the last day with prices; the local date otherwise
     std::map<std::string, quotegen::Date> firstDays; // by symbol in capitals
 };

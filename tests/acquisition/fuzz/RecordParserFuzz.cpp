@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QLocale italian(QLocale::Italian, QLocale::Italy);
     for (const QLocale &locale : { QLocale::c(), italian }) {
         const QuoteRecord q = ParseQuoteLine(line, locale);
-        require(q.numbersRead >= 0 && q.numbersRead <= 6);
+        require(q.pricesRead >= 0 && q.pricesRead <= 4);
         for (const double v : { q.price, q.open, q.high, q.low, q.volume })
             require(std::isfinite(v));
-        require(q.numbersRead < 2 || q.time.isValid());
+        require(q.time.isNull() || q.time.isValid());
     }
     ParseServiceDate(line);
     return 0;
