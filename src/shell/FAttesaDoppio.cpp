@@ -34,12 +34,16 @@ TAttesaDoppio::TAttesaDoppio(QWidget *mainWindow)
     buttons->addStretch();
     buttons->addWidget(m_hide);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(7, 4, 7, 4);
+    layout->setSpacing(2);
     layout->addWidget(m_label1);
     layout->addWidget(m_bar1);
     layout->addWidget(m_label2);
     layout->addWidget(m_bar2);
     layout->addLayout(buttons);
-    setFixedSize(302 + 2 * layout->contentsMargins().left(), sizeHint().height());
+    for (QProgressBar *bar : {m_bar1, m_bar2})
+        bar->setFixedHeight(16);
+    setFixedSize(302, 117);
 }
 
 TAttesaDoppio::~TAttesaDoppio() = default;

@@ -2,6 +2,8 @@
 
 // Header only, for the window folders: store itself never links the widgets.
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMessageBox>
 
 #include <functional>
@@ -20,8 +22,23 @@ inline DialogHooks &dialogHooks()
     return hooks;
 }
 
+// A dialog whose owner is not on screen (the start-up runs before the main window shows)
+// would open in a corner: it is centred on the screen instead.
+inline void PlaceDialog(QDialog &dialog)
+{
+    const QWidget *owner = dialog.parentWidget();
+    if (owner && owner->isVisible())
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    dialog.adjustSize();
+    dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+}
+
 inline int RunModal(QDialog &dialog)
 {
+    PlaceDialog(dialog);
     return dialogHooks().runModal ? dialogHooks().runModal(dialog) : dialog.exec();
 }
 

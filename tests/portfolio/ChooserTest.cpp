@@ -7,6 +7,8 @@
 #include "ULinguaggi.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -114,4 +116,21 @@ TEST(TSceltaPortafoglio, DeleteAsksFirstAndNeverDeletesTheOpenPortfolio)
     EXPECT_EQ(script.messages.last(), Str(124));
     EXPECT_EQ(imp.count(), 1);
     EXPECT_FALSE(QFile::exists(root.file(QStringLiteral("Archivio/%1.por").arg(other))));
+}
+
+TEST(TPortafoglio, AskedBeforeAnyWindowShowsItOpensInTheMiddleOfTheScreen)
+{
+    TestRoot root;
+    LoadLanguage({});
+    TImpostazioni imp;
+    TSceltaPortafoglio chooser(imp, 0); // not on screen yet, as at start-up
+    DialogScript script;
+    QPoint centre;
+    script.onModal = [&](QDialog &d) {
+        centre = d.geometry().center();
+        return int(QDialog::Rejected);
+    };
+    chooser.ToolButton2Click();
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
 }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -282,6 +283,10 @@ TEST(TAttesaDoppio, HideButtonMinimisesTheProgramAndTheWindowStaysHidden)
     EXPECT_EQ(progress.windowTitle(), Str(40));
     EXPECT_TRUE(progress.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(progress.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(progress.size(), QSize(302, 117));
+    progress.layout()->activate();
+    for (QWidget *child : progress.findChildren<QWidget *>())
+        EXPECT_TRUE(progress.rect().contains(child->geometry())) << child->metaObject()->className();
     IProgress &p = progress;
     p.setOuterRange(3);
     p.stepOuter();
