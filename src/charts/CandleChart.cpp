@@ -71,6 +71,12 @@ CandleChart::CandleChart(QWidget *parent)
     m_lineSeries = new QCPGraph(m_priceRect->axis(QCPAxis::atBottom), m_priceRect->axis(QCPAxis::atLeft));
     m_lineSeries->setPen(QPen(QColor(0, 0, 128), 1.5));
     m_volumes = new QCPBars(m_volumeRect->axis(QCPAxis::atBottom), m_volumeRect->axis(QCPAxis::atRight));
+    // the band's height is known once the layout is done; a title that had to change is drawn
+    // at the next replot
+    connect(this, &QCustomPlot::afterLayout, this, [this] {
+        if (m_volumeRect->visible() && fitVolumeTitle(m_volumeRect->rect().height()))
+            replot(rpQueuedReplot);
+    });
     m_volumes->setWidthType(QCPBars::wtAbsolute);
     m_volumes->setWidth(2);
     m_volumes->setPen(QPen(kVolumeColor));
@@ -164,7 +170,64 @@ QString CandleChart::titleLine() const
 void CandleChart::setVolumeTitle(const QString &text)
 {
     m_volumeRect->axis(QCPAxis::atRight)->setLabel(text);
+    fitVolumeTitle(m_volumeRect->rect().height());
 }
+
+bool CandleChart::fitVolumeTitle(int band)
+{
+    // the title runs along the volume band: a short chart puts it on two lines and then gives it
+    // a smaller type, never a cut title
+    QCPAxis *axis = m_volumeRect->axis(QCPAxis::atRight);
+    QString title = axis->label();
+    title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString labelBefore = axis->label();
+    const QFont fontBefore = axis->labelFont();
+    const auto widest = [](const QFontMetrics &metrics, const QString &text) {
+        int width = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            width = std::max(width, metrics.horizontalAdvance(line));
+        return width;
+    };
+    QString twoLines = title;
+    const int middle = title.size() / 2;
+    const int before = title.lastIndexOf(QLatin1Char(' '), middle);
+    const int after = title.indexOf(QLatin1Char(' '), middle);
+    const int split = before < 0 ? after : after < 0 ? before : (middle - before <= after - middle ? before : after);
+    if (split > 0)
+        twoLines[split] = QLatin1Char('\n');
+    QFont font = this->font();
+    const int normal = QFontInfo(font).pixelSize();
+    QString chosen = title;
+    for (int pixels = normal; pixels >= 7; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        if (widest(metrics, title) <= band) {
+            chosen = title;
+            break;
+        }
+        // two lines at a readable size rather than one line too small to read
+        if (widest(metrics, twoLines) <= band && (pixels >= 9 || split <= 0)) {
+            chosen = twoLines;
+            break;
+        }
+        chosen = twoLines;
+    }
+    axis->setLabel(chosen);
+    axis->setLabelFont(font);
+    return chosen != labelBefore || font != fontBefore;
+}
+
+int CandleChart::volumeTitleWidth() const
+{
+    const QCPAxis *axis = m_volumeRect->axis(QCPAxis::atRight);
+    const QFontMetrics metrics(axis->labelFont());
+    int width = 0;
+    for (const QString &line : axis->label().split(QLatin1Char('\n')))
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return width;
+}
+
+
 
 void CandleChart::setShowVolumes(bool show)
 {

@@ -54,6 +54,8 @@ public:
     void setTitleLine(const QString &text);
     QString titleLine() const;
     void setVolumeTitle(const QString &text);
+    // the length of the volume axis title as drawn, in pixels
+    int volumeTitleWidth() const;
     void setShowVolumes(bool show);
     bool volumesShown() const { return m_volumesShown; }
 
@@ -91,6 +93,8 @@ protected:
 
 private:
     void rebuildSeries();
+    // the title fitted to a band of that height; true when it changed
+    bool fitVolumeTitle(int band);
     QList<double> closesInView() const;
 
     QCPTextElement *m_title;

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -135,7 +136,9 @@ QWidget *TQuoteView::createBottomPanel(const QList<QAction *> &holdingActions)
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
     for (int c = QuoteTableModel::Id; c < QuoteTableModel::ColumnCount; ++c)
         m_grid->setColumnHidden(c, true);
-    m_grid->setColumnWidth(QuoteTableModel::ChiusuraSplit, 85);
+    // Tab leaves the grid instead of walking its cells
+    m_grid->setTabKeyNavigation(false);
+    m_grid->horizontalHeader()->setTextElideMode(Qt::ElideNone);
 
     m_add = new QPushButton(m_bottom);
     m_add->setObjectName(QStringLiteral("BBAggiungi"));
@@ -182,11 +185,13 @@ QWidget *TQuoteView::createBottomPanel(const QList<QAction *> &holdingActions)
         {m_lPoss, m_quantita}, {m_lData, m_dataAcquisto}, {m_lVal, m_valutaAcquisto}, {m_lMaxPerd, m_maxPerd},
         {m_lMaxGua, m_maxGua}, {m_lStop, m_stop},         {m_label1, m_minimo},        {m_label2, m_massimo},
     };
+    // each caption above its field, two columns of four: the panel stays narrow enough for
+    // the whole grid row to show beside it at the window's design size
     int r = 0;
     for (const auto &[label, field] : rows) {
         label->setBuddy(field);
-        form->addWidget(label, r % 4, (r / 4) * 2);
-        form->addWidget(field, r % 4, (r / 4) * 2 + 1);
+        form->addWidget(label, (r % 4) * 2, r / 4);
+        form->addWidget(field, (r % 4) * 2 + 1, r / 4);
         ++r;
     }
     auto *buttons = new QHBoxLayout;
@@ -196,13 +201,16 @@ QWidget *TQuoteView::createBottomPanel(const QList<QAction *> &holdingActions)
         buttons->addWidget(b);
     }
     buttons->addStretch();
-    form->addLayout(buttons, 4, 0, 1, 4);
+    form->addLayout(buttons, 8, 0, 1, 2);
 
     connect(m_maxPerd, &QLineEdit::textChanged, this, &TQuoteView::DBMaxPerdChange);
     connect(m_maxGua, &QLineEdit::textChanged, this, &TQuoteView::DBMaxGuaChange);
     connect(m_minimo, &QLineEdit::textChanged, this, &TQuoteView::DBEdit1Change);
     connect(m_massimo, &QLineEdit::textChanged, this, &TQuoteView::DBEdit2Change);
     m_panel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    form->setHorizontalSpacing(6);
+    form->setVerticalSpacing(0);
+    form->setContentsMargins(4, 2, 4, 2);
     for (QLineEdit *edit : {m_maxPerd, m_maxGua, m_stop, m_minimo, m_massimo}) {
         edit->setMaximumWidth(90);
         connect(edit, &QLineEdit::editingFinished, this, &TQuoteView::DBEdit2Exit);
@@ -238,6 +246,38 @@ void TQuoteView::applyTexts()
     m_panel->setTitle(Str(226));
     m_add->setText(Str(231));
     m_delete->setText(Str(232));
+    fitGridColumns();
+}
+
+void TQuoteView::fitGridColumns()
+{
+    // each column as wide as its header or the widest value the rows can hold, whichever is
+    // wider, so the whole row fits beside the holding panel at the window's design size
+    const QLocale locale;
+    double largestPrice = 0;
+    double largestVolume = 0;
+    for (const QuoteRow &r : m_model->rows()) {
+        largestPrice = std::max({largestPrice, std::abs(r.MassimoSplit()), std::abs(r.MinimoSplit()),
+                                 std::abs(r.AperturaSplit()), std::abs(r.ChiusuraSplit())});
+        largestVolume = std::max(largestVolume, std::abs(r.Volume));
+    }
+    // as many digits as the largest price, then the four decimals any price may show
+    const QString price = QuoteTableModel::priceText(std::trunc(largestPrice) + 0.8888, locale);
+    const QString volume = locale.toString(largestVolume, 'f', 0);
+    const QString date = locale.toString(QDate(2000, 12, 28), QLocale::ShortFormat);
+    const QFontMetrics cells = m_grid->fontMetrics();
+    QFont headerFont = m_grid->horizontalHeader()->font();
+    headerFont.setBold(true);
+    const QFontMetrics header(headerFont);
+    constexpr int kPadding = 8;
+    for (int c = QuoteTableModel::Data; c <= QuoteTableModel::Volume; ++c) {
+        const QString &sample = c == QuoteTableModel::Data ? date : c == QuoteTableModel::Volume ? volume : price;
+        const QString title = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        int width = std::max(cells.horizontalAdvance(sample), header.horizontalAdvance(title)) + kPadding;
+        if (c == QuoteTableModel::ChiusuraSplit)
+            width = std::max(width, 85);
+        m_grid->setColumnWidth(c, width);
+    }
 }
 
 std::optional<ImpostazioniRow> TQuoteView::settings() const
@@ -339,6 +379,7 @@ void TQuoteView::LoadQuoteView(int id, const QString &country, int tab)
     }
     m_volumeAxisMax = VolumeAxisMax(volumeSum, static_cast<int>(rows.size()));
     m_model->setRows(rows);
+    fitGridColumns();
     // the newest row at the top, and current
     m_grid->scrollToTop();
     if (!rows.isEmpty())

@@ -81,6 +81,7 @@ private:
     QWidget *createChartPanel(QAction *printAction);
     QWidget *createBottomPanel(const QList<QAction *> &holdingActions);
     void fillHoldingPanel();
+    void fitGridColumns();
     void afterUserZoom();
     // the level the panel's edits give a line, nothing when it is hidden
     std::optional<double> alertLevel(CandleChart::AlertLine line) const;

@@ -449,3 +449,34 @@ TEST(TLAzioni, ASelectedNodeReadsInTheHighlightColoursANarrowTreeScrollsAndReade
     QCoreApplication::processEvents();
     EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0) << "the long index name is scrolled to, not cut";
 }
+
+TEST(TQuoteView, AtTheDesignSizeTheWholeGridRowAndTheVolumeTitleShow)
+{
+    Fixture f;
+    QList<std::array<double, 4>> days;
+    for (int i = 0; i < 40; ++i)
+        days.append({234.5, 250.25, 200.125, 240.0625});
+    f.addQuotes(13, days);
+    f.open();
+    f.window->resize(1036, 600);
+    f.window->show();
+    LoadLanguage(QStringLiteral("Italiano"));
+    f.window->FormCreate();
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+    QCoreApplication::processEvents();
+    TQuoteView *view = f.window->quoteView();
+    view->chart()->replot();
+    view->chart()->replot(); // the title fitted to the band laid out by the first
+
+    int columns = 0;
+    for (int c = QuoteTableModel::Data; c <= QuoteTableModel::Volume; ++c) {
+        const int width = view->grid()->columnWidth(c);
+        const QString title = view->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QFont bold = view->grid()->horizontalHeader()->font();
+        bold.setBold(true);
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title)) << title.toStdString() << " is cut";
+        columns += width;
+    }
+    EXPECT_LE(columns, view->grid()->viewport()->width()) << "every column beside the holding panel";
+    EXPECT_LE(view->chart()->volumeTitleWidth(), view->chart()->volumePaneRect().height());
+}
