@@ -50,6 +50,16 @@ expect_same("${root}/Archivio/1.por" "${STAGE}/Archivio/1.por")
 foreach(quotes IN LISTS demoQuotes)
     expect_same("${root}/${quotes}" "${DEMO_STAGE}/${quotes}")
 endforeach()
+# the menu entry names the installed program, quoted for the space in its path
+file(READ "${root}/share/applications/tavrel.desktop" entry)
+if(NOT entry MATCHES "\nExec=\"${root}/Bin/tavrel\"\n" OR NOT entry MATCHES "\nIcon=tavrel\n")
+    message(SEND_ERROR "the menu entry does not start ${root}/Bin/tavrel:\n${entry}")
+endif()
+foreach(size 48 64 128 256)
+    if(NOT EXISTS "${root}/share/icons/hicolor/${size}x${size}/apps/tavrel.png")
+        message(SEND_ERROR "no ${size} pixel icon")
+    endif()
+endforeach()
 
 # installed again after the user's own changes: every data file stays as the user left it
 write("${root}/${usersQuotes}" "the user's quotes")
