@@ -2,11 +2,11 @@
 
 #include <QPainter>
 
-QPixmap LogoPixmap(int size)
+QImage LogoImage(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(QColor(0x1f, 0x3a, 0x6e));
     p.setPen(Qt::NoPen);
@@ -24,5 +24,11 @@ QPixmap LogoPixmap(int size)
         p.setBrush(QColor(0x3c, 0xc8, 0x5a));
         p.drawRect(QRectF(c.x * w, c.close * size, w, (c.open - c.close) * size + size * 0.1));
     }
-    return pixmap;
+    p.end();
+    return image;
+}
+
+QPixmap LogoPixmap(int size)
+{
+    return QPixmap::fromImage(LogoImage(size));
 }

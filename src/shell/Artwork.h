@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 
-// The program's pictures, drawn rather than shipped: the logo of the About window and the
-// window icon.
+// The program's pictures, drawn rather than shipped: the logo of the About window, the window
+// icon and the icon installed for the desktop's menus.
+QImage LogoImage(int size);
 QPixmap LogoPixmap(int size);

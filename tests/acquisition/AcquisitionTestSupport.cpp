@@ -6,7 +6,8 @@ Simulator::Simulator(const TestRoot &root, QuotedOptions options)
 {
     options.port = 0;
     options.registry = root.file(QStringLiteral("Archivio/Archivio.tvr")).toStdString();
-    options.today = kToday;
+    if (!options.today)
+        options.today = kToday;
     m_server = std::make_unique<QuoteServer>(std::move(options));
     m_server->start();
 }
@@ -41,7 +42,7 @@ DownloadContext SimulatedContext(const Simulator &sim, TProgetto &progetto, TArc
     DownloadContext ctx(progetto, archivio, quotazioni, window, std::move(newProgress));
     ctx.historyBaseUrl = sim.baseUrl();
     ctx.quotesBaseUrl = sim.baseUrl();
-    ctx.today = Simulator::today();
+    ctx.today = ToQDate(sim.responder().today());
     return ctx;
 }
 

@@ -30,7 +30,8 @@ public:
         std::chrono::day(15) };
     static QDate today() { return QDate(2024, 3, 15); }
 
-    // options may name failures, first days and the rest; registry and today are filled in
+    // options may name failures, first days, another today and the rest; the registry is
+    // filled in
     Simulator(const TestRoot &root, QuotedOptions options = {});
     QString baseUrl() const;
     // the requests served, percent-decoded

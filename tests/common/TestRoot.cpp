@@ -3,6 +3,7 @@
 #include "ProgramData.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -41,6 +42,26 @@ void TestRoot::installDemo()
     copyFile(stageFile(QStringLiteral("Archivio/1.por")), file(QStringLiteral("Archivio/1.por")));
 }
 
+void TestRoot::installDemoHistory()
+{
+    copyFile(demoStageFile(QStringLiteral("Archivio/Archivio.tvr")),
+             file(QStringLiteral("Archivio/Archivio.tvr")));
+    for (const QString &quotes : demoQuoteFiles())
+        copyFile(demoStageFile(quotes), file(quotes));
+}
+
+QStringList TestRoot::demoQuoteFiles()
+{
+    QStringList out;
+    const QDir stage(QStringLiteral(TAVREL_DEMO_STAGE_DIR));
+    QDirIterator it(stage.filePath(QStringLiteral("Quotazioni")), {QStringLiteral("*.tvr")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << stage.relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
 void TestRoot::addPortfolioFile(const QString &name)
 {
     copyFile(file(QStringLiteral("Seed/Portafoglio.por")), file(QStringLiteral("Archivio/") + name));
@@ -49,6 +70,11 @@ void TestRoot::addPortfolioFile(const QString &name)
 QString TestRoot::stageFile(const QString &relative)
 {
     return QStringLiteral(TAVREL_STAGE_DIR "/") + relative;
+}
+
+QString TestRoot::demoStageFile(const QString &relative)
+{
+    return QStringLiteral(TAVREL_DEMO_STAGE_DIR "/") + relative;
 }
 
 QString TestRoot::fixtureFile(const QString &relative)

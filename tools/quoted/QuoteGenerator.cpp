@@ -135,6 +135,30 @@ std::string IsoDate(Date date)
     return buf;
 }
 
+std::optional<Date> ParseIsoDate(std::string_view text)
+{
+    const auto number = [&](std::size_t from, std::size_t length) -> std::optional<int> {
+        int value = 0;
+        const char *end = text.data() + from + length;
+        const auto result = std::from_chars(text.data() + from, end, value);
+        if (result.ec != std::errc() || result.ptr != end)
+            return std::nullopt;
+        return value;
+    };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const auto y = number(0, 4);
+    const auto m = number(5, 2);
+    const auto d = number(8, 2);
+    if (!y || !m || !d || *m < 1 || *d < 1)
+        return std::nullopt;
+    const Date date { std::chrono::year(*y), std::chrono::month(unsigned(*m)),
+        std::chrono::day(unsigned(*d)) };
+    if (!date.ok())
+        return std::nullopt;
+    return date;
+}
+
 std::string ItalianDate(Date date)
 {
     char buf[16];

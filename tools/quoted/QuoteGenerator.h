@@ -55,6 +55,8 @@ private:
 bool IsWeekday(Date date);
 // "2005-06-30"
 std::string IsoDate(Date date);
+// the day of "2005-06-30", or nothing when the text is not such a day
+std::optional<Date> ParseIsoDate(std::string_view text);
 // "30/06/2005"
 std::string ItalianDate(Date date);
 // a number with the given decimals and '.' as separator, whatever the process locale

@@ -32,22 +32,6 @@ std::optional<int> toInt(const std::string &text)
     return value;
 }
 
-std::optional<Date> parseIsoDate(const std::string &text)
-{
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return std::nullopt;
-    const auto y = toInt(text.substr(0, 4));
-    const auto m = toInt(text.substr(5, 2));
-    const auto d = toInt(text.substr(8, 2));
-    if (!y || !m || !d)
-        return std::nullopt;
-    const Date date { std::chrono::year(*y), std::chrono::month(unsigned(*m)),
-        std::chrono::day(unsigned(*d)) };
-    if (!date.ok())
-        return std::nullopt;
-    return date;
-}
-
 std::string percentDecode(const std::string &text)
 {
     std::string out;
@@ -176,14 +160,14 @@ QuotedOptions ParseQuotedOptions(const std::vector<std::string> &args)
             o.html.push_back(value());
         } else if (arg == "--today") {
             const std::string &text = value();
-            o.today = parseIsoDate(text);
+            o.today = quotegen::ParseIsoDate(text);
             if (!o.today)
                 throw std::invalid_argument("--today: not a date YYYY-MM-DD: " + text);
         } else if (arg == "--first-day") {
             const std::string &text = value();
             const auto eq = text.rfind('=');
-            const auto date
-                = eq == std::string::npos ? std::nullopt : parseIsoDate(text.substr(eq + 1));
+            const auto date = eq == std::string::npos ? std::nullopt
+                                                      : quotegen::ParseIsoDate(text.substr(eq + 1));
             if (!date || eq == 0)
                 throw std::invalid_argument("--first-day: expected SYMBOL=YYYY-MM-DD: " + text);
             o.firstDays[upper(text.substr(0, eq))] = *date;
