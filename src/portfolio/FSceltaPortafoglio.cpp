@@ -33,8 +33,11 @@ TSceltaPortafoglio::TSceltaPortafoglio(TImpostazioni &imp, int openPortfolioId, 
 
     m_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     m_delete->setToolTip(Str(123));
+    m_delete->setAccessibleName(Str(123));
+    m_grid->setAccessibleName(Str(133));
     m_new->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     m_new->setToolTip(Str(125));
+    m_new->setAccessibleName(Str(125));
     m_new->setShortcut(QKeySequence::New);
     m_delete->setShortcut(QKeySequence::Delete);
     auto *tools = new QToolBar(this);

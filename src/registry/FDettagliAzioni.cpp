@@ -65,10 +65,16 @@ TDettagliAzioni::TDettagliAzioni(
     connect(m_country, &QComboBox::currentIndexChanged, this, &TDettagliAzioni::CBNazioneChange);
 
     auto *form = new QFormLayout;
-    form->addRow(new QLabel(Str(221), this), m_country);
-    form->addRow(new QLabel(Str(222), this), m_index);
-    form->addRow(m_nameLabel, m_name);
-    form->addRow(m_codeLabel, m_code);
+    auto *countryLabel = new QLabel(Str(221), this);
+    auto *indexLabel = new QLabel(Str(222), this);
+    // a screen reader names each field by its caption
+    const std::pair<QLabel *, QWidget *> rows[]
+        = { { countryLabel, m_country }, { indexLabel, m_index }, { m_nameLabel, m_name },
+              { m_codeLabel, m_code } };
+    for (const auto &[label, field] : rows) {
+        label->setBuddy(field);
+        form->addRow(label, field);
+    }
 
     auto *buttons = OkCancelButtons(this);
 

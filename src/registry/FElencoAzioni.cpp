@@ -23,6 +23,7 @@ TElencoAzioni::TElencoAzioni(TArchivio &archivio, QWidget *parent)
     , m_grid(new QTreeView(this))
 {
     setWindowTitle(Str(211));
+    m_grid->setAccessibleName(Str(211));
     auto *tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_new = addCommand(217, QKeySequence::New);

@@ -15,6 +15,7 @@ TScegliAzioni::TScegliAzioni(const QStringList &countries, const TArchivio &arch
     , m_tree(new QTreeView(this))
 {
     setWindowTitle(Str(39));
+    m_tree->setAccessibleName(Str(39));
     BuildPickerTree(*m_model, countries, archivio, portafoglio, progress);
 
     m_tree->setModel(m_model);

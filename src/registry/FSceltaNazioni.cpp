@@ -12,6 +12,7 @@ TSceltaNazioni::TSceltaNazioni(QWidget *parent)
     , m_countries(new QListWidget(this))
 {
     setWindowTitle(Str(38));
+    m_countries->setAccessibleName(Str(38));
     for (const QString &country : CountryList()) {
         auto *item = new QListWidgetItem(country, m_countries);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -39,6 +39,7 @@ TInfoProgramma::TInfoProgramma(QWidget *parent)
 
     auto *text = new QPlainTextEdit(Str(116), this);
     text->setReadOnly(true);
+    text->setAccessibleName(Str(115));
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(logo, 0, 0, 2, 1);

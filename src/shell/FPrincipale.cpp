@@ -418,6 +418,7 @@ void TPrincipale::applyTexts()
     m_menuStampe->setTitle(Str(36));
     m_menuInfo->setTitle(Str(37));
     m_manuale->setText(Str(238));
+    m_tree->setAccessibleName(Str(130));
     m_view->applyTexts();
 }
 

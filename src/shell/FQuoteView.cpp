@@ -97,8 +97,8 @@ QWidget *TQuoteView::createChartPanel(QAction *printAction)
     m_zoomOut->setText(QStringLiteral("-"));
     m_zoomOut->setShortcut(QKeySequence::ZoomOut);
     connect(m_zoomOut, &QToolButton::clicked, this, &TQuoteView::zoomOut);
-    auto *print = new QToolButton(m_chartPage);
-    print->setDefaultAction(printAction);
+    m_print = new QToolButton(m_chartPage);
+    m_print->setDefaultAction(printAction);
     printAction->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_showVolumes = new QCheckBox(m_chartPage);
     m_showVolumes->setObjectName(QStringLiteral("CBShowVolumi"));
@@ -108,7 +108,7 @@ QWidget *TQuoteView::createChartPanel(QAction *printAction)
     auto *tools = new QHBoxLayout;
     tools->addWidget(m_zoomIn);
     tools->addWidget(m_zoomOut);
-    tools->addWidget(print);
+    tools->addWidget(m_print);
     tools->addStretch();
     tools->addWidget(m_showVolumes);
     auto *page = new QVBoxLayout(m_chartPage);
@@ -244,6 +244,10 @@ void TQuoteView::applyTexts()
     m_showVolumes->setText(Str(160));
     m_chart->setVolumeTitle(Str(161));
     m_panel->setTitle(Str(226));
+    m_print->setAccessibleName(Str(132));
+    m_print->setToolTip(Str(132));
+    m_grid->setAccessibleName(Str(129));
+    m_chart->setAccessibleName(Str(131));
     m_add->setText(Str(231));
     m_delete->setText(Str(232));
     fitGridColumns();

@@ -107,6 +107,7 @@ private:
     CandleChart *m_chart = nullptr;
     QToolButton *m_zoomIn = nullptr;
     QToolButton *m_zoomOut = nullptr;
+    QToolButton *m_print = nullptr;
     QCheckBox *m_showVolumes = nullptr;
     QWidget *m_bottom = nullptr;
     QTableView *m_grid = nullptr;

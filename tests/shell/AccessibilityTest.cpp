@@ -1,0 +1,135 @@
+#include "DMArchivio.h"
+#include "DMImpostazioni.h"
+#include "DMProgetto.h"
+#include "FAttesaDoppio.h"
+#include "FDettagliAzioni.h"
+#include "FElencoAzioni.h"
+#include "FInfoProgramma.h"
+#include "FPortafoglio.h"
+#include "FPrincipale.h"
+#include "FQuoteView.h"
+#include "FScegliAzioni.h"
+#include "FSceltaNazioni.h"
+#include "FSceltaPortafoglio.h"
+#include "FSettaggi.h"
+#include "ProgramData.h"
+#include "Startup.h"
+#include "TLAzioni.h"
+#include "TestRoot.h"
+#include "ULinguaggi.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The controls of a window that a screen reader must be able to name: whatever takes the focus
+// or can be pressed, and is shown.
+QStringList unnamedControls(QWidget *window)
+{
+    QStringList out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->window() != window)
+            continue;
+        const bool control = w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(w);
+        if (!control)
+            continue;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+        const QString name = face ? face->text(QAccessible::Name) : QString();
+        if (name.trimmed().isEmpty() || name.contains(QLatin1Char('<')))
+            out << QStringLiteral("%1 %2 \"%3\"").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                      w->objectName(), name);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Accessibility, EveryControlOfTheMainWindowAndTheDialogsHasAPlainName)
+{
+    TestRoot root;
+    root.installDemo();
+    DataModules m;
+    m.create();
+    SetPortfolio(QStringLiteral("1.por"), QStringLiteral("Demo"));
+    m.progetto->OpenPortfolio(PortfolioPath());
+    LoadLanguage(QStringLiteral("Italiano"));
+
+    TPrincipale main(*m.impostazioni, *m.progetto, *m.archivio, *m.quotazioni, 1);
+    main.FillStockTree();
+    main.show();
+    main.tree()->setCurrentItem(main.tree()->findItems(QStringLiteral("ENEL"), Qt::MatchContains | Qt::MatchRecursive).first());
+    EXPECT_TRUE(unnamedControls(&main).isEmpty()) << unnamedControls(&main).join(QLatin1Char('\n')).toStdString();
+
+    NullProgress quiet;
+    std::vector<std::unique_ptr<QWidget>> dialogs;
+    dialogs.push_back(std::make_unique<TSettaggi>(*m.progetto));
+    dialogs.push_back(std::make_unique<TSceltaPortafoglio>(*m.impostazioni, 1));
+    dialogs.push_back(std::make_unique<TPortafoglio>());
+    dialogs.push_back(std::make_unique<TElencoAzioni>(*m.archivio));
+    dialogs.push_back(std::make_unique<TDettagliAzioni>(*m.archivio, QStringLiteral("Italia"), QString()));
+    dialogs.push_back(std::make_unique<TSceltaNazioni>());
+    dialogs.push_back(std::make_unique<TScegliAzioni>(QStringList{QStringLiteral("Italia")}, *m.archivio,
+                                                      m.progetto->Portafoglio(), quiet));
+    dialogs.push_back(std::make_unique<TInfoProgramma>());
+    dialogs.push_back(std::make_unique<TAttesaDoppio>(&main));
+    for (const auto &dialog : dialogs) {
+        dialog->show();
+        const QStringList unnamed = unnamedControls(dialog.get());
+        EXPECT_TRUE(unnamed.isEmpty()) << dialog->metaObject()->className() << ":\n"
+                                          << unnamed.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST(Accessibility, TabReachesEveryControlOfTheMainWindowAndLeavesTheGrid)
+{
+    TestRoot root;
+    root.installDemo();
+    DataModules m;
+    m.create();
+    SetPortfolio(QStringLiteral("1.por"), QStringLiteral("Demo"));
+    m.progetto->OpenPortfolio(PortfolioPath());
+    PortafoglioRow held = m.progetto->Portafoglio().first();
+    held.Acquistate = true;
+    m.progetto->UpdatePortafoglio(held);
+    TPrincipale main(*m.impostazioni, *m.progetto, *m.archivio, *m.quotazioni, 1);
+    main.FillStockTree();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QTreeWidgetItem *stock = nullptr;
+    for (QTreeWidgetItemIterator it(main.tree()); *it; ++it) {
+        if (TLAzioni::stockIdOf(*it) == held.id_Azione && TLAzioni::countryOf(*it).compare(held.Nazione, Qt::CaseInsensitive) == 0)
+            stock = *it;
+    }
+    ASSERT_TRUE(stock);
+    main.tree()->setCurrentItem(stock);
+    TQuoteView *view = main.quoteView();
+
+    // walk the focus chain from the tree with Tab until it comes back
+    QList<QWidget *> reached;
+    main.tree()->setFocus();
+    for (int i = 0; i < 60; ++i) {
+        QWidget *next = QApplication::focusWidget();
+        if (!next || (i > 0 && next == main.tree()))
+            break;
+        reached << next;
+        QTest::keyClick(next, Qt::Key_Tab);
+    }
+    const QList<QWidget *> expected = {main.tree(), view->findChild<QTabBar *>(QStringLiteral("TCMain")),
+                                       view->grid(), view->DBMaxPerd(), view->DBMaxGua(), view->DBStop(),
+                                       view->DBEdit1(), view->DBEdit2()};
+    for (QWidget *w : expected)
+        EXPECT_TRUE(reached.contains(w)) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    // in the order a user reads them: tree, tabs, grid, then the holding panel's edits
+    for (int i = 1; i < expected.size(); ++i)
+        EXPECT_LT(reached.indexOf(expected[i - 1]), reached.indexOf(expected[i])) << i;
+}
