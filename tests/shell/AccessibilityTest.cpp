@@ -52,16 +52,26 @@ QStringList unnamedControls(QWidget *window)
     return out;
 }
 
+// The Demo portfolio, open.
+struct DemoRoot
+{
+    TestRoot root;
+    DataModules m;
+    DemoRoot()
+    {
+        root.installDemo();
+        m.create();
+        SetPortfolio(QStringLiteral("1.por"), QStringLiteral("Demo"));
+        m.progetto->OpenPortfolio(PortfolioPath());
+    }
+};
+
 } // namespace
 
 TEST(Accessibility, EveryControlOfTheMainWindowAndTheDialogsHasAPlainName)
 {
-    TestRoot root;
-    root.installDemo();
-    DataModules m;
-    m.create();
-    SetPortfolio(QStringLiteral("1.por"), QStringLiteral("Demo"));
-    m.progetto->OpenPortfolio(PortfolioPath());
+    DemoRoot demo;
+    DataModules &m = demo.m;
     LoadLanguage(QStringLiteral("Italiano"));
 
     TPrincipale main(*m.impostazioni, *m.progetto, *m.archivio, *m.quotazioni, 1);
@@ -92,12 +102,8 @@ TEST(Accessibility, EveryControlOfTheMainWindowAndTheDialogsHasAPlainName)
 
 TEST(Accessibility, TabReachesEveryControlOfTheMainWindowAndLeavesTheGrid)
 {
-    TestRoot root;
-    root.installDemo();
-    DataModules m;
-    m.create();
-    SetPortfolio(QStringLiteral("1.por"), QStringLiteral("Demo"));
-    m.progetto->OpenPortfolio(PortfolioPath());
+    DemoRoot demo;
+    DataModules &m = demo.m;
     PortafoglioRow held = m.progetto->Portafoglio().first();
     held.Acquistate = true;
     m.progetto->UpdatePortafoglio(held);
