@@ -61,15 +61,15 @@ double TQuotazioni::CloseOnOrBefore(const QDate &day) const
         m_closeQuery.emplace(m_db);
         if (!m_closeQuery->prepare(QStringLiteral("SELECT Chiusura, Split FROM Valute WHERE Data <= ? "
                                                   "ORDER BY Data DESC LIMIT 1"))) {
-            const QString error = m_closeQuery->lastError().text();
+            const StoreError failure = SqlFailure(m_path, m_closeQuery->lastError());
             m_closeQuery.reset();
-            throw StoreError(QStringLiteral("%1: %2").arg(m_path, error));
+            throw failure;
         }
     }
     QSqlQuery &q = *m_closeQuery;
     q.bindValue(0, SqlDate(day));
     if (!q.exec())
-        throw StoreError(QStringLiteral("%1: %2").arg(m_path, q.lastError().text()));
+        throw SqlFailure(m_path, q.lastError());
     QuoteRow r;
     if (q.next()) {
         r.Chiusura = DoubleFromSql(q.value(0));

@@ -4,7 +4,9 @@
 #include "FScegliAzioni.h"
 #include "FSceltaNazioni.h"
 #include "FakeMainWindow.h"
+#include "FileHold.h"
 #include "PickerTree.h"
+#include "ProgramData.h"
 #include "RegistryCommands.h"
 #include "SqlUtil.h"
 #include "TestRoot.h"
@@ -330,4 +332,21 @@ TEST(StockPicker, UnreadableCountryIsReportedAndChangesNothing)
     EXPECT_EQ(portfolioKeys(p.progetto), QStringList { QStringLiteral("Italia#13") });
     EXPECT_EQ(p.main.treeRebuilds, 0);
     EXPECT_TRUE(p.main.timer);
+}
+
+TEST(StockPicker, ARegistryInUseEndsTheTreeAtTheFirstCountryWithOneMessage)
+{
+    Picker p;
+    p.follow(QStringLiteral("Italia"), 13);
+    p.answer({ QStringLiteral("Italia"), QStringLiteral("Spain"), QStringLiteral("USA") },
+        [](TScegliAzioni &) { return int(QDialog::Accepted); });
+    FileHold other(ArchivioPath());
+    LockEncounters encounters(p.archivio.database());
+    p.run();
+    EXPECT_EQ(encounters.count(), 1);
+    EXPECT_EQ(p.script.messages, QStringList { ArchivioPath() + QStringLiteral(": ") + Str(20) });
+    EXPECT_EQ(p.main.progressLog,
+        (QStringList { QStringLiteral(""), QStringLiteral("show"), QStringLiteral("Italia") }));
+    EXPECT_EQ(portfolioKeys(p.progetto), QStringList { QStringLiteral("Italia#13") });
+    EXPECT_EQ(p.main.treeRebuilds, 0);
 }
