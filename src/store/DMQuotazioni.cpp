@@ -31,7 +31,13 @@ void TQuotazioni::OpenQuoteFile(const QString &path, const std::function<void()>
         if (onCreated) {
             try {
                 onCreated();
-            } catch (...) {
+            } catch (const StoreError &e) {
+                // a registry in use by another program fails every stock alike: the download
+                // ends here, and the copy goes so that the next open resets the stock again
+                if (e.fileFailed()) {
+                    QFile::remove(path);
+                    throw;
+                }
             }
         }
     }

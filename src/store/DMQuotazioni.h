@@ -45,7 +45,8 @@ public:
 
     // Closes the current file and opens the one at path. A missing file is first copied from
     // the template and onCreated runs (it empties the stock's UltimoStorico; its failures are
-    // ignored). An older file gains Imposto. Throws StoreError naming the file.
+    // ignored, except a file failure, which removes the copy and is thrown). An older file
+    // gains Imposto. Throws StoreError naming the file.
     void OpenQuoteFile(const QString &path, const std::function<void()> &onCreated = {});
     void CloseQuoteFile();
     bool isOpen() const { return m_db.isOpen(); }
