@@ -3,6 +3,7 @@
 #include "DMArchivio.h"
 #include "DMProgetto.h"
 #include "SqlUtil.h"
+#include "StoreError.h"
 
 #include <algorithm>
 
@@ -67,8 +68,11 @@ QList<CountryEntry> BuildStockTree(const TProgetto &progetto, const TArchivio &a
                 index = country->indices.insert(country->indices.end(), IndexEntry{indexName, {}});
             index->stocks.append({found->stock.NomeAzione, id, found->stock.Variazione.value_or(0.0),
                                   rows.value(2).toBool()});
-        } catch (...) {
-            // a row that cannot be read stays out of the tree
+        } catch (const StoreError &e) {
+            // a row that cannot be read stays out of the tree; a registry that is in use or
+            // damaged would fail every row alike, so the first such failure ends the build
+            if (e.fileFailed())
+                throw;
         }
     }
     sortByName(countries);

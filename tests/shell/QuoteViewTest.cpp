@@ -3,6 +3,7 @@
 #include "DialogScript.h"
 #include "FPrincipale.h"
 #include "FQuoteView.h"
+#include "FileHold.h"
 #include "ProgramData.h"
 #include "QuoteTableModel.h"
 #include "SqlUtil.h"
@@ -77,6 +78,20 @@ struct Fixture
     {
         const auto items = window->tree()->findItems(name, Qt::MatchContains | Qt::MatchRecursive);
         return items.isEmpty() ? nullptr : items.first();
+    }
+
+    // every node's caption, depth first
+    QStringList captions() const
+    {
+        QStringList out;
+        const std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *item) {
+            out << TLAzioni::captionOf(item);
+            for (int i = 0; i < item->childCount(); ++i)
+                walk(item->child(i));
+        };
+        for (int i = 0; i < window->tree()->topLevelItemCount(); ++i)
+            walk(window->tree()->topLevelItem(i));
+        return out;
     }
 };
 
@@ -300,4 +315,33 @@ TEST(TQuoteView, AQuoteFileThatCannotBeOpenedIsReportedAndTheTreeKeepsItsSelecti
     ASSERT_EQ(script.messages.size(), 1);
     EXPECT_TRUE(script.messages.first().contains(QStringLiteral("14.tvr")));
     EXPECT_EQ(f.window->tree()->currentItem(), eni);
+}
+
+TEST(FillStockTree, ARegistryInUseOrDamagedEndsTheRebuildWithOneMessageAndTheTreeKeepsItsItems)
+{
+    for (const bool damaged : { false, true }) {
+        Fixture f;
+        f.open();
+        f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+        const QStringList before = f.captions();
+        ASSERT_GT(before.size(), 10);
+
+        std::optional<FileHold> other;
+        if (damaged)
+            WriteFile(ArchivioPath(), QByteArray("junk").repeated(300));
+        else
+            other.emplace(ArchivioPath());
+        LockEncounters encounters(f.m.archivio->database());
+        DialogScript script; // the settings dialog is cancelled, which rebuilds the tree
+        f.window->AImpostazioniExecute();
+
+        ASSERT_EQ(script.messages.size(), 1) << damaged;
+        if (damaged)
+            EXPECT_TRUE(script.messages.first().startsWith(ArchivioPath() + QStringLiteral(": ")));
+        else
+            EXPECT_EQ(script.messages.first(), ArchivioPath() + QStringLiteral(": ") + Str(20));
+        EXPECT_EQ(encounters.count(), damaged ? 0 : 1) << "one try, not one per portfolio row";
+        EXPECT_EQ(f.captions(), before) << damaged;
+        EXPECT_EQ(f.window->tree()->currentItem(), f.stockItem(QStringLiteral("ENEL")));
+    }
 }
