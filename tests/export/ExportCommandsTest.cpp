@@ -1,6 +1,7 @@
 #include "ExportCommands.h"
 #include "ExportFixture.h"
 #include "ExportRoutines.h"
+#include "FileHold.h"
 #include "IMainWindow.h"
 #include "ProgramData.h"
 #include "ULinguaggi.h"
@@ -253,6 +254,44 @@ TEST(AEsportaCSVExecute, TheChosenFilterPicksTheFormAndOnlyTheFolderIsUsed)
         EXPECT_EQ(f.window.treeFills, 1);
         EXPECT_TRUE(f.window.timer);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST(ExportCommands, ARegistryHeldByAnotherProgramEndsTheExportWithOneMessage)
+{
+    for (const bool csv : { false, true }) {
+        CommandFixture f;
+        for (const char *name : { "ENEL", "FERRARI" })
+            f.follow(QStringLiteral("Italia"),
+                f.addStock(QStringLiteral("Italia"), QString::fromLatin1(name), QString(), 0));
+        f.archivio.BindCountry(QStringLiteral("USA")); // where the main window stands
+        QString text;
+        QMessageBox::Icon icon {};
+        int encountered = 0;
+        {
+            FileHold other(ArchivioPath());
+            LockEncounters encounters(f.archivio.database());
+            if (csv) {
+                ModalAnswers answers { [&](QWidget *w) {
+                                          auto *dialog = qobject_cast<QFileDialog *>(w);
+                                          ASSERT_TRUE(dialog);
+                                          dialog->selectFile(f.out + QStringLiteral("/ENI.csv"));
+                                          QMetaObject::invokeMethod(dialog, "accept");
+                                      },
+                    readMessage(text, icon) };
+                AEsportaCSVExecute(
+                    nullptr, f.window, f.progetto, f.archivio, f.quotes, QStringLiteral("ENI.MI"));
+            } else {
+                ModalAnswers answers { chooseFolder(f.out, f.window), readMessage(text, icon) };
+                f.exportMetastock();
+            }
+            encountered = encounters.count();
+        }
+        EXPECT_EQ(text, ArchivioPath() + QStringLiteral(": ") + Str(20)) << csv;
+        EXPECT_EQ(encountered, 1) << csv << ": one try, not one per row";
+        EXPECT_EQ(f.window.treeFills, 0) << csv << ": a rebuild would tell it again";
+        EXPECT_EQ(f.archivio.boundCountry(), QStringLiteral("USA"));
+        EXPECT_TRUE(f.window.timer);
     }
 }
 
