@@ -428,3 +428,16 @@ TEST_F(Downloads, ARegistryHeldByAnotherProgramEndsADownloadAtItsFirstRow)
         EXPECT_FALSE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), kEnel))) << c.what;
     }
 }
+
+TEST_F(Downloads, ACountryWrittenWithSpacesIsTheSameCountry)
+{
+    Simulator sim(root, italianFirstDays());
+    follow(kEnel);
+    follow(kEni, " italia ");
+    AScaricaDatiExecute(context(sim));
+    AScaricaRealExecute(context(sim));
+    EXPECT_TRUE(sim.requests().contains(historyRequest("ENI.MI", 2024, true)));
+    EXPECT_TRUE(sim.requests().contains(quoteRequest("ENI.MI")));
+    EXPECT_EQ(quotesOf(kEni).last().Data, Simulator::today());
+    EXPECT_EQ(quotesOf(kEni).last().Nazione, QStringLiteral("Italia"));
+}

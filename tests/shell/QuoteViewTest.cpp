@@ -93,6 +93,16 @@ struct Fixture
             walk(window->tree()->topLevelItem(i));
         return out;
     }
+
+    void setCountry(int stock, const QString &nazione)
+    {
+        for (PortafoglioRow row : m.progetto->Portafoglio()) {
+            if (row.id_Azione == stock) {
+                row.Nazione = nazione;
+                m.progetto->UpdatePortafoglio(row);
+            }
+        }
+    }
 };
 
 } // namespace
@@ -315,6 +325,30 @@ TEST(TQuoteView, AQuoteFileThatCannotBeOpenedIsReportedAndTheTreeKeepsItsSelecti
     ASSERT_EQ(script.messages.size(), 1);
     EXPECT_TRUE(script.messages.first().contains(QStringLiteral("14.tvr")));
     EXPECT_EQ(f.window->tree()->currentItem(), eni);
+}
+
+TEST(FillStockTree, ACountryWrittenWithSpacesIsTheSameCountry)
+{
+    Fixture f;
+    f.setCountry(14, QStringLiteral(" italia "));
+    f.addQuotes(14, { { 10, 11, 9, 10 }, { 11, 21, 10, 20 } });
+    f.open();
+    QStringList roots;
+    for (int i = 0; i < f.window->tree()->topLevelItemCount(); ++i)
+        roots << TLAzioni::captionOf(f.window->tree()->topLevelItem(i));
+    EXPECT_EQ(roots,
+        (QStringList { QStringLiteral("FRANCE"), QStringLiteral("GERMANY"),
+            QStringLiteral("ITALIA"), QStringLiteral("USA") }));
+
+    // the stock finds its holding and its quotes under the one root
+    QTreeWidgetItem *eni = f.stockItem(QStringLiteral("ENI"));
+    ASSERT_TRUE(eni);
+    EXPECT_EQ(TLAzioni::countryOf(eni), QStringLiteral("ITALIA"));
+    f.window->tree()->setCurrentItem(eni);
+    TQuoteView *view = f.window->quoteView();
+    ASSERT_TRUE(view->holding());
+    EXPECT_EQ(view->holding()->id_Azione, 14);
+    EXPECT_EQ(view->model()->rowCount(), 2);
 }
 
 TEST(FillStockTree, ARegistryInUseOrDamagedEndsTheRebuildWithOneMessageAndTheTreeKeepsItsItems)
