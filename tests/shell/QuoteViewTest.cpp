@@ -13,6 +13,7 @@
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -378,4 +379,29 @@ TEST(FillStockTree, ARegistryInUseOrDamagedEndsTheRebuildWithOneMessageAndTheTre
         EXPECT_EQ(f.captions(), before) << damaged;
         EXPECT_EQ(f.window->tree()->currentItem(), f.stockItem(QStringLiteral("ENEL")));
     }
+}
+
+TEST(TPrincipale, ADamagedQuoteFileMetByTheDownloadIsReportedOnce)
+{
+    Fixture f;
+    const QString damaged = QuoteFilePath(QStringLiteral("Italia"), 14);
+    WriteFile(damaged, QByteArray("junk").repeated(300));
+    f.open();
+    DialogScript script;
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENI")));
+    ASSERT_EQ(script.messages.size(), 1);
+    const QString error = script.messages.first();
+    EXPECT_TRUE(error.startsWith(damaged + QStringLiteral(": "))) << error.toStdString();
+
+    script.messages.clear();
+    // no service: every request fails at once, which the download only reports in its log
+    f.window->downloads().setContextFactory([&f] {
+        DownloadContext ctx(*f.m.progetto, *f.m.archivio, *f.m.quotazioni, *f.window,
+            [] { return std::make_unique<NullProgress>(); });
+        ctx.historyBaseUrl.clear();
+        ctx.quotesBaseUrl.clear();
+        return ctx;
+    });
+    f.window->action(QStringLiteral("AScaricaQuotazioni"))->trigger();
+    EXPECT_EQ(script.messages, QStringList { error });
 }
