@@ -1,4 +1,5 @@
 #include "ExportCommands.h"
+#include "DialogScript.h"
 #include "ExportFixture.h"
 #include "ExportRoutines.h"
 #include "FileHold.h"
@@ -265,29 +266,29 @@ TEST(ExportCommands, ARegistryHeldByAnotherProgramEndsTheExportWithOneMessage)
             f.follow(QStringLiteral("Italia"),
                 f.addStock(QStringLiteral("Italia"), QString::fromLatin1(name), QString(), 0));
         f.archivio.BindCountry(QStringLiteral("USA")); // where the main window stands
-        QString text;
-        QMessageBox::Icon icon {};
+        DialogScript script;
+        script.onModal = [&f](QDialog &d) { // the CSV save dialog, on a file that is there
+            auto &dialog = dynamic_cast<QFileDialog &>(d);
+            WriteFile(f.out + QStringLiteral("/ENI.csv"), "");
+            dialog.setDirectory(f.out);
+            dialog.selectFile(QStringLiteral("ENI.csv"));
+            return int(QDialog::Accepted);
+        };
         int encountered = 0;
         {
             FileHold other(ArchivioPath());
             LockEncounters encounters(f.archivio.database());
             if (csv) {
-                ModalAnswers answers { [&](QWidget *w) {
-                                          auto *dialog = qobject_cast<QFileDialog *>(w);
-                                          ASSERT_TRUE(dialog);
-                                          dialog->selectFile(f.out + QStringLiteral("/ENI.csv"));
-                                          QMetaObject::invokeMethod(dialog, "accept");
-                                      },
-                    readMessage(text, icon) };
                 AEsportaCSVExecute(
                     nullptr, f.window, f.progetto, f.archivio, f.quotes, QStringLiteral("ENI.MI"));
             } else {
-                ModalAnswers answers { chooseFolder(f.out, f.window), readMessage(text, icon) };
+                ModalAnswers answers { chooseFolder(f.out, f.window) };
                 f.exportMetastock();
             }
             encountered = encounters.count();
         }
-        EXPECT_EQ(text, ArchivioPath() + QStringLiteral(": ") + Str(20)) << csv;
+        EXPECT_EQ(script.messages, QStringList { ArchivioPath() + QStringLiteral(": ") + Str(20) })
+            << csv;
         EXPECT_EQ(encountered, 1) << csv << ": one try, not one per row";
         EXPECT_EQ(f.window.treeFills, 0) << csv << ": a rebuild would tell it again";
         EXPECT_EQ(f.archivio.boundCountry(), QStringLiteral("USA"));
