@@ -33,10 +33,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const
-    {
-        throw StoreError(QStringLiteral("%1: %2").arg(m_file, m_query.lastError().text()));
-    }
+    [[noreturn]] void fail() const { throw SqlFailure(m_file, m_query.lastError()); }
 
     QSqlQuery m_query;
     QString m_file;

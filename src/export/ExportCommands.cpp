@@ -129,8 +129,12 @@ void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &pro
             failure = e.message();
         }
     }
-    if (!failure.isEmpty())
+    // after a failure the window keeps what it shows: a rebuild would meet a registry in use
+    // again and tell the same failure twice
+    if (!failure.isEmpty()) {
         ShowMessage(parent, QMessageBox::Warning, failure);
+        return;
+    }
     mainWindow.FillStockTree();
 }
 

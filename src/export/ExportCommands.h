@@ -29,7 +29,8 @@ void AEsportaMetastockExecute(QWidget *parent, IMainWindow &mainWindow, TProgett
 
 // "Export CSV": the save dialog proposes proposedName (the download code of the selected
 // stock); its folder receives the export, as CSV or, with the "ASCII (*.txt)" filter, as text.
-// A file AcceptCsvTarget refuses sends the user back to the dialog.
+// A file AcceptCsvTarget refuses sends the user back to the dialog. Then the stock tree is
+// rebuilt; a failure is shown instead, naming the file.
 void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &progetto,
     TArchivio &archivio, TQuotazioni &quotes, const QString &proposedName);
 

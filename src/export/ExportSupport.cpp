@@ -15,7 +15,8 @@ ModuleRestore::ModuleRestore(TArchivio &archivio, TQuotazioni &quotes)
 ModuleRestore::~ModuleRestore()
 {
     try {
-        if (!m_country.isEmpty())
+        // only when moved: a registry the export could not read would fail again, and wait
+        if (!m_country.isEmpty() && m_archivio.boundCountry() != m_country)
             m_archivio.BindCountry(m_country);
         if (m_quotePath.isEmpty() || !QFileInfo::exists(m_quotePath))
             m_quotes.CloseQuoteFile();

@@ -2,6 +2,7 @@
 
 #include "DMProgetto.h"
 #include "DbTransaction.h"
+#include "ProgramData.h"
 
 #include <algorithm>
 
@@ -9,8 +10,7 @@ namespace {
 
 bool sameStock(const TSelez &picked, const PortafoglioRow &row)
 {
-    return picked.SelezId == row.id_Azione
-        && QString::compare(picked.SelezCountry, row.Nazione, Qt::CaseInsensitive) == 0;
+    return picked.SelezId == row.id_Azione && SameCountry(picked.SelezCountry, row.Nazione);
 }
 
 } // namespace

@@ -43,10 +43,11 @@ QStandardItem *checkableNode(const QString &text)
     return node;
 }
 
-// "ITALIA#13": the key of a followed stock, the country without regard to case
+// "ITALIA#13": the key of a followed stock, the country without regard to case or to the
+// spaces around it
 QString followKey(const QString &country, int id)
 {
-    return country.toUpper() + QLatin1Char('#') + QString::number(id);
+    return country.trimmed().toUpper() + QLatin1Char('#') + QString::number(id);
 }
 
 void updateParents(QStandardItem *node)

@@ -488,7 +488,9 @@ void TPrincipale::FillStockTree()
     try {
         countries = BuildStockTree(m_progetto, m_archivio);
     } catch (const StoreError &e) {
+        // the tree keeps what it showed: an empty one would tell of an empty portfolio
         ShowMessage(this, QMessageBox::Critical, e.message());
+        return;
     }
     {
         const QSignalBlocker block(m_tree);

@@ -5,10 +5,11 @@
 #include "DMQuotazioni.h"
 #include "Dialogs.h"
 #include "InvalidInput.h"
+#include "ProgramData.h"
 #include "QuoteTableModel.h"
+#include "StockTree.h"
 #include "StoreError.h"
 #include "StoredColor.h"
-#include "StockTree.h"
 #include "ULinguaggi.h"
 
 #include <QAction>
@@ -329,7 +330,7 @@ void TQuoteView::TCMainChange()
         try {
             for (const PortafoglioRow &row : m_progetto.Portafoglio()) {
                 if (row.id_Azione == m_selection->stockId
-                    && row.Nazione.compare(m_selection->country, Qt::CaseInsensitive) == 0) {
+                    && SameCountry(row.Nazione, m_selection->country)) {
                     m_holding = row;
                     break;
                 }
@@ -340,7 +341,8 @@ void TQuoteView::TCMainChange()
         if (m_holding) {
             title += QStringLiteral(" - ") + m_selection->nomeAzione;
             m_chart->setTitleLine(title);
-            LoadQuoteView(m_holding->id_Azione, m_holding->Nazione, tab());
+            // the quote rows carry the country without the spaces a portfolio row may hold
+            LoadQuoteView(m_holding->id_Azione, m_holding->Nazione.trimmed(), tab());
         }
     }
     m_chart->setTitleLine(title);

@@ -3,6 +3,7 @@
 #include "DMArchivio.h"
 #include "DMProgetto.h"
 #include "SqlUtil.h"
+#include "StoreError.h"
 
 #include <algorithm>
 
@@ -50,14 +51,14 @@ QList<CountryEntry> BuildStockTree(const TProgetto &progetto, const TArchivio &a
                                            "ORDER BY Nazione, ID_Azione"));
     while (rows.next()) {
         try {
-            const QString nazione = rows.value(0).toString();
             const int id = rows.value(1).toInt();
-            const auto found = archivio.StockWithIndex(nazione, id);
+            const auto found = archivio.StockWithIndex(rows.value(0).toString(), id);
             if (!found)
                 continue;
-            const QString countryName = UpperAZ(nazione);
+            // the country as the list spells it, so " italia " and "ITALIA" are one root
+            const QString countryName = UpperAZ(found->country);
             auto country = std::find_if(countries.begin(), countries.end(),
-                                        [&](const CountryEntry &c) { return UpperAZ(c.name) == countryName; });
+                [&](const CountryEntry &c) { return c.name == countryName; });
             if (country == countries.end())
                 country = countries.insert(countries.end(), CountryEntry{countryName, {}});
             const QString indexName = UpperAZ(found->index.NomePadre);
@@ -67,8 +68,11 @@ QList<CountryEntry> BuildStockTree(const TProgetto &progetto, const TArchivio &a
                 index = country->indices.insert(country->indices.end(), IndexEntry{indexName, {}});
             index->stocks.append({found->stock.NomeAzione, id, found->stock.Variazione.value_or(0.0),
                                   rows.value(2).toBool()});
-        } catch (...) {
-            // a row that cannot be read stays out of the tree
+        } catch (const StoreError &e) {
+            // a row that cannot be read stays out of the tree; a registry that is in use or
+            // damaged would fail every row alike, so the first such failure ends the build
+            if (e.fileFailed())
+                throw;
         }
     }
     sortByName(countries);

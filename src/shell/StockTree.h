@@ -32,8 +32,9 @@ struct CountryEntry
 QString UpperAZ(const QString &text);
 
 // Groups the portfolio's rows by country and index, leaving out rows whose stock or index is
-// missing (and any row that fails), each level in byte-wise ascending order of its names,
-// equal names in the order they came.
+// missing (and any row whose statement fails), each level in byte-wise ascending order of its
+// names, equal names in the order they came. A registry in use by another program or damaged
+// ends the build: StoreError.
 QList<CountryEntry> BuildStockTree(const TProgetto &progetto, const TArchivio &archivio);
 
 // The marked-up caption of a stock leaf: its change coloured, bold when held.

@@ -1,14 +1,12 @@
 #include "DbTransaction.h"
 
-#include "StoreError.h"
-
-#include <QSqlError>
+#include "SqlUtil.h"
 
 DbTransaction::DbTransaction(const QSqlDatabase &db)
     : m_db(db)
 {
     if (!m_db.transaction())
-        throw StoreError(QStringLiteral("%1: %2").arg(m_db.databaseName(), m_db.lastError().text()));
+        throw SqlFailure(m_db.databaseName(), m_db.lastError());
 }
 
 DbTransaction::~DbTransaction()
@@ -20,10 +18,10 @@ DbTransaction::~DbTransaction()
 void DbTransaction::commit()
 {
     if (!m_db.commit()) {
-        const QString text = m_db.lastError().text();
+        const StoreError failure = SqlFailure(m_db.databaseName(), m_db.lastError());
         m_db.rollback();
         m_done = true;
-        throw StoreError(QStringLiteral("%1: %2").arg(m_db.databaseName(), text));
+        throw failure;
     }
     m_done = true;
 }

@@ -51,6 +51,11 @@ std::optional<QString> CanonicalCountry(const QString &country)
     return std::nullopt;
 }
 
+bool SameCountry(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 QString PortfolioPath()
 {
     return g_portfolioPath;

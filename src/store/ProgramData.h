@@ -16,6 +16,9 @@ const QStringList &CountryList();
 // The country's spelling in CountryList, matched without regard to case; nothing for any
 // other text. The only way a country name becomes a table or folder name.
 std::optional<QString> CanonicalCountry(const QString &country);
+// Whether two country names are one country: matched without regard to case or to spaces
+// around them, as CanonicalCountry matches.
+bool SameCountry(const QString &a, const QString &b);
 
 // The open portfolio: its file name under Archivio and its display name.
 QString PortfolioPath();

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace {
 
 QString uniqueConnectionName()
@@ -24,7 +26,24 @@ QString errorText(const QSqlError &error)
     return text;
 }
 
+// SQLite's primary result codes that concern the whole file
+constexpr int kBusy = 5, kLocked = 6, kIoError = 10, kCorrupt = 11, kCantOpen = 14, kNotADb = 26;
+
 } // namespace
+
+StoreError SqlFailure(const QString &file, const QSqlError &error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xFF; // extended codes keep it low
+    if (numeric && (code == kBusy || code == kLocked))
+        return StoreError(QStringLiteral("%1: %2").arg(file,
+                              StrOr(20, QStringLiteral("the file is in use by another program"))),
+            StoreError::Scope::File);
+    const bool wholeFile
+        = numeric && (code == kIoError || code == kCorrupt || code == kCantOpen || code == kNotADb);
+    return StoreError(QStringLiteral("%1: %2").arg(file, errorText(error)),
+        wholeFile ? StoreError::Scope::File : StoreError::Scope::Statement);
+}
 
 QSqlDatabase OpenDatabaseFile(const QString &path, const QStringList &requiredTables)
 {
@@ -34,30 +53,33 @@ QSqlDatabase OpenDatabaseFile(const QString &path, const QStringList &requiredTa
     const QString name = uniqueConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
-    // another program may hold the file for a moment
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    QString failure;
+    // another program may hold the file for a moment; a file held longer fails the statement
+    // at once, so a loop over many rows never waits row after row
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+    std::optional<StoreError> failure;
     if (!db.open()) {
-        failure = errorText(db.lastError());
+        failure = SqlFailure(path, db.lastError());
     } else {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
-            failure = errorText(q.lastError());
+            failure = SqlFailure(path, q.lastError());
         } else {
             QStringList present;
             while (q.next())
                 present << q.value(0).toString();
             for (const QString &table : requiredTables) {
                 if (!present.contains(table, Qt::CaseInsensitive)) {
-                    failure = StrOr(246, QStringLiteral("missing table")) + QLatin1Char(' ') + table;
+                    failure = StoreError(
+                        QStringLiteral("%1: %2 %3")
+                            .arg(path, StrOr(246, QStringLiteral("missing table")), table));
                     break;
                 }
             }
         }
     }
-    if (!failure.isEmpty()) {
+    if (failure) {
         CloseDatabase(db);
-        throw StoreError(QStringLiteral("%1: %2").arg(path, failure));
+        throw *failure;
     }
     return db;
 }
@@ -77,11 +99,11 @@ QSqlQuery RunSql(const QSqlDatabase &db, const QString &sql, const QVariantList 
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw StoreError(QStringLiteral("%1: %2").arg(db.databaseName(), errorText(q.lastError())));
+        throw SqlFailure(db.databaseName(), q.lastError());
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw StoreError(QStringLiteral("%1: %2").arg(db.databaseName(), errorText(q.lastError())));
+        throw SqlFailure(db.databaseName(), q.lastError());
     return q;
 }
 

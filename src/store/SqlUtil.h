@@ -1,7 +1,10 @@
 #pragma once
 
+#include "StoreError.h"
+
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTime>
@@ -14,6 +17,11 @@
 QSqlDatabase OpenDatabaseFile(const QString &path, const QStringList &requiredTables);
 // Closes and forgets a connection made by OpenDatabaseFile.
 void CloseDatabase(QSqlDatabase &db);
+
+// The error of a failed statement or connection on the file, as the user reads it: a file in
+// use by another program is named with the program's own phrase; that and a damaged or
+// unreadable file fail the whole file (StoreError::fileFailed).
+StoreError SqlFailure(const QString &file, const QSqlError &error);
 
 // Runs one statement with its values bound in order; throws StoreError on failure.
 QSqlQuery RunSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});

@@ -1,5 +1,6 @@
 #include "AcquisitionTestSupport.h"
 #include "DownloadErrorLog.h"
+#include "FileHold.h"
 #include "ProgramData.h"
 #include "SqlUtil.h"
 #include "StoreError.h"
@@ -414,4 +415,64 @@ TEST_F(Downloads, ADatabaseErrorEndsTheCurrentQuoteDownloadBeforeTheTree)
     EXPECT_THROW(AScaricaRealExecute(context(sim)), StoreError);
     EXPECT_EQ(window.events, (QStringList { QStringLiteral("busy"), QStringLiteral("idle") }));
     EXPECT_TRUE(windows.last().closed);
+}
+
+TEST_F(Downloads, ARegistryHeldByAnotherProgramEndsADownloadAtItsFirstRow)
+{
+    const struct
+    {
+        const char *what;
+        bool history;
+        FileHold::Kind hold;
+    } cases[] = {
+        { "history", true, FileHold::Exclusive },
+        { "current quotes", false, FileHold::Exclusive },
+        // the registry still reads, but a new quote file cannot reset its stock
+        { "history, a write under way", true, FileHold::Writing },
+    };
+    QuotedOptions options;
+    options.fail = { "s=" }; // nothing collected: the stamp at a stock's end never comes
+    Simulator sim(root, options);
+    follow(kEnel);
+    follow(kEni);
+    follow(kFerrari);
+    for (const auto &c : cases) {
+        quotazioni.CloseQuoteFile();
+        QDir(QuoteFolder(QStringLiteral("Italia"))).removeRecursively();
+        sim.clearRequests();
+        QString error;
+        int encountered = 0;
+        {
+            FileHold other(ArchivioPath(), c.hold);
+            LockEncounters encounters(archivio.database());
+            try {
+                if (c.history)
+                    AScaricaDatiExecute(context(sim));
+                else
+                    AScaricaRealExecute(context(sim));
+            } catch (const StoreError &e) {
+                error = e.message();
+            }
+            encountered = encounters.count();
+        }
+        EXPECT_EQ(error, ArchivioPath() + QStringLiteral(": ") + Str(20)) << c.what;
+        EXPECT_EQ(encountered, 1) << c.what << ": one try, not one per row";
+        EXPECT_TRUE(sim.requests().isEmpty()) << c.what;
+        EXPECT_EQ(windows.last().outer, 0) << c.what;
+        // a quote file whose stock could not be reset is not left to look downloaded
+        EXPECT_FALSE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), kEnel))) << c.what;
+    }
+}
+
+TEST_F(Downloads, ACountryWrittenWithSpacesIsTheSameCountry)
+{
+    Simulator sim(root, italianFirstDays());
+    follow(kEnel);
+    follow(kEni, " italia ");
+    AScaricaDatiExecute(context(sim));
+    AScaricaRealExecute(context(sim));
+    EXPECT_TRUE(sim.requests().contains(historyRequest("ENI.MI", 2024, true)));
+    EXPECT_TRUE(sim.requests().contains(quoteRequest("ENI.MI")));
+    EXPECT_EQ(quotesOf(kEni).last().Data, Simulator::today());
+    EXPECT_EQ(quotesOf(kEni).last().Nazione, QStringLiteral("Italia"));
 }

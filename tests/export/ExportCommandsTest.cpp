@@ -2,6 +2,7 @@
 #include "DialogScript.h"
 #include "ExportFixture.h"
 #include "ExportRoutines.h"
+#include "FileHold.h"
 #include "IMainWindow.h"
 #include "ProgramData.h"
 #include "ULinguaggi.h"
@@ -432,4 +433,42 @@ TEST(SelectFolder, GivesTheChosenFolderOrNothing)
         EXPECT_TRUE(SelectFolder(nullptr, title, root.path(), folder));
     }
     EXPECT_EQ(folder, chosen);
+}
+
+TEST(ExportCommands, ARegistryHeldByAnotherProgramEndsTheExportWithOneMessage)
+{
+    for (const bool csv : { false, true }) {
+        CommandFixture f;
+        for (const char *name : { "ENEL", "FERRARI" })
+            f.follow(QStringLiteral("Italia"),
+                f.addStock(QStringLiteral("Italia"), QString::fromLatin1(name), QString(), 0));
+        f.archivio.BindCountry(QStringLiteral("USA")); // where the main window stands
+        DialogScript script;
+        script.onModal = [&f](QDialog &d) { // the CSV save dialog, on a file that is there
+            auto &dialog = dynamic_cast<QFileDialog &>(d);
+            WriteFile(f.out + QStringLiteral("/ENI.csv"), "");
+            dialog.setDirectory(f.out);
+            dialog.selectFile(QStringLiteral("ENI.csv"));
+            return int(QDialog::Accepted);
+        };
+        int encountered = 0;
+        {
+            FileHold other(ArchivioPath());
+            LockEncounters encounters(f.archivio.database());
+            if (csv) {
+                AEsportaCSVExecute(
+                    nullptr, f.window, f.progetto, f.archivio, f.quotes, QStringLiteral("ENI.MI"));
+            } else {
+                ModalAnswers answers { chooseFolder(f.out, f.window) };
+                f.exportMetastock();
+            }
+            encountered = encounters.count();
+        }
+        EXPECT_EQ(script.messages, QStringList { ArchivioPath() + QStringLiteral(": ") + Str(20) })
+            << csv;
+        EXPECT_EQ(encountered, 1) << csv << ": one try, not one per row";
+        EXPECT_EQ(f.window.treeFills, 0) << csv << ": a rebuild would tell it again";
+        EXPECT_EQ(f.archivio.boundCountry(), QStringLiteral("USA"));
+        EXPECT_TRUE(f.window.timer);
+    }
 }

@@ -4,7 +4,9 @@
 #include "FScegliAzioni.h"
 #include "FSceltaNazioni.h"
 #include "FakeMainWindow.h"
+#include "FileHold.h"
 #include "PickerTree.h"
+#include "ProgramData.h"
 #include "RegistryCommands.h"
 #include "SqlUtil.h"
 #include "TestRoot.h"
@@ -154,7 +156,7 @@ TEST(StockPicker, TreeHoldsTheChosenCountriesWithTheFollowedStocksTicked)
 {
     Picker p;
     p.follow(QStringLiteral("ITALIA"), 13); // the country as the stock tree writes it
-    p.follow(QStringLiteral("Spain"), p.spainId(QStringLiteral("ORPHAN")));
+    p.follow(QStringLiteral(" spain "), p.spainId(QStringLiteral("ORPHAN"))); // stored with spaces
     p.follow(QStringLiteral("USA"), 5); // USA is not browsed
 
     QStandardItemModel model;
@@ -242,7 +244,7 @@ TEST(StockPicker, OkMakesThePortfolioFollowExactlyTheTickedStocksOfTheChosenCoun
 {
     Picker p;
     const int held = p.follow(QStringLiteral("Italia"), 13, true);
-    const int kept = p.follow(QStringLiteral("Italia"), 14);
+    const int kept = p.follow(QStringLiteral(" italia "), 14); // the same country
     p.follow(QStringLiteral("USA"), 5);
     RunSql(p.progetto.database(),
         QStringLiteral("INSERT INTO Operazioni (DataAcquisto, ValutaAcquisto, Quantita, "
@@ -259,7 +261,7 @@ TEST(StockPicker, OkMakesThePortfolioFollowExactlyTheTickedStocksOfTheChosenCoun
     p.run();
 
     EXPECT_EQ(portfolioKeys(p.progetto),
-        (QStringList { QStringLiteral("Italia#14"), QStringLiteral("Italia#15") }))
+        (QStringList { QStringLiteral(" italia #14"), QStringLiteral("Italia#15") }))
         << "the held stock that was unticked and every stock of the other countries are gone";
     EXPECT_FALSE(p.progetto.PortafoglioById(held));
     EXPECT_EQ(p.progetto.Operazioni().size(), 1) << "the held stock's operation stays";
@@ -330,4 +332,21 @@ TEST(StockPicker, UnreadableCountryIsReportedAndChangesNothing)
     EXPECT_EQ(portfolioKeys(p.progetto), QStringList { QStringLiteral("Italia#13") });
     EXPECT_EQ(p.main.treeRebuilds, 0);
     EXPECT_TRUE(p.main.timer);
+}
+
+TEST(StockPicker, ARegistryInUseEndsTheTreeAtTheFirstCountryWithOneMessage)
+{
+    Picker p;
+    p.follow(QStringLiteral("Italia"), 13);
+    p.answer({ QStringLiteral("Italia"), QStringLiteral("Spain"), QStringLiteral("USA") },
+        [](TScegliAzioni &) { return int(QDialog::Accepted); });
+    FileHold other(ArchivioPath());
+    LockEncounters encounters(p.archivio.database());
+    p.run();
+    EXPECT_EQ(encounters.count(), 1);
+    EXPECT_EQ(p.script.messages, QStringList { ArchivioPath() + QStringLiteral(": ") + Str(20) });
+    EXPECT_EQ(p.main.progressLog,
+        (QStringList { QStringLiteral(""), QStringLiteral("show"), QStringLiteral("Italia") }));
+    EXPECT_EQ(portfolioKeys(p.progetto), QStringList { QStringLiteral("Italia#13") });
+    EXPECT_EQ(p.main.treeRebuilds, 0);
 }

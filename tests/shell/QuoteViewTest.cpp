@@ -3,6 +3,7 @@
 #include "DialogScript.h"
 #include "FPrincipale.h"
 #include "FQuoteView.h"
+#include "FileHold.h"
 #include "ProgramData.h"
 #include "QuoteTableModel.h"
 #include "SqlUtil.h"
@@ -12,6 +13,7 @@
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -83,6 +85,30 @@ struct Fixture
     {
         const auto items = window->tree()->findItems(name, Qt::MatchContains | Qt::MatchRecursive);
         return items.isEmpty() ? nullptr : items.first();
+    }
+
+    // every node's caption, depth first
+    QStringList captions() const
+    {
+        QStringList out;
+        const std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *item) {
+            out << TLAzioni::captionOf(item);
+            for (int i = 0; i < item->childCount(); ++i)
+                walk(item->child(i));
+        };
+        for (int i = 0; i < window->tree()->topLevelItemCount(); ++i)
+            walk(window->tree()->topLevelItem(i));
+        return out;
+    }
+
+    void setCountry(int stock, const QString &nazione)
+    {
+        for (PortafoglioRow row : m.progetto->Portafoglio()) {
+            if (row.id_Azione == stock) {
+                row.Nazione = nazione;
+                m.progetto->UpdatePortafoglio(row);
+            }
+        }
     }
 };
 
@@ -479,4 +505,82 @@ TEST(TQuoteView, AtTheDesignSizeTheWholeGridRowAndTheVolumeTitleShow)
     }
     EXPECT_LE(columns, view->grid()->viewport()->width()) << "every column beside the holding panel";
     EXPECT_LE(view->chart()->volumeTitleWidth(), view->chart()->volumePaneRect().height());
+}
+
+TEST(FillStockTree, ACountryWrittenWithSpacesIsTheSameCountry)
+{
+    Fixture f;
+    f.setCountry(14, QStringLiteral(" italia "));
+    f.addQuotes(14, { { 10, 11, 9, 10 }, { 11, 21, 10, 20 } });
+    f.open();
+    QStringList roots;
+    for (int i = 0; i < f.window->tree()->topLevelItemCount(); ++i)
+        roots << TLAzioni::captionOf(f.window->tree()->topLevelItem(i));
+    EXPECT_EQ(roots,
+        (QStringList { QStringLiteral("FRANCE"), QStringLiteral("GERMANY"),
+            QStringLiteral("ITALIA"), QStringLiteral("USA") }));
+
+    // the stock finds its holding and its quotes under the one root
+    QTreeWidgetItem *eni = f.stockItem(QStringLiteral("ENI"));
+    ASSERT_TRUE(eni);
+    EXPECT_EQ(TLAzioni::countryOf(eni), QStringLiteral("ITALIA"));
+    f.window->tree()->setCurrentItem(eni);
+    TQuoteView *view = f.window->quoteView();
+    ASSERT_TRUE(view->holding());
+    EXPECT_EQ(view->holding()->id_Azione, 14);
+    EXPECT_EQ(view->model()->rowCount(), 2);
+}
+
+TEST(FillStockTree, ARegistryInUseOrDamagedEndsTheRebuildWithOneMessageAndTheTreeKeepsItsItems)
+{
+    for (const bool damaged : { false, true }) {
+        Fixture f;
+        f.open();
+        f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+        const QStringList before = f.captions();
+        ASSERT_GT(before.size(), 10);
+
+        std::optional<FileHold> other;
+        if (damaged)
+            WriteFile(ArchivioPath(), QByteArray("junk").repeated(300));
+        else
+            other.emplace(ArchivioPath());
+        LockEncounters encounters(f.m.archivio->database());
+        DialogScript script; // the settings dialog is cancelled, which rebuilds the tree
+        f.window->AImpostazioniExecute();
+
+        ASSERT_EQ(script.messages.size(), 1) << damaged;
+        if (damaged)
+            EXPECT_TRUE(script.messages.first().startsWith(ArchivioPath() + QStringLiteral(": ")));
+        else
+            EXPECT_EQ(script.messages.first(), ArchivioPath() + QStringLiteral(": ") + Str(20));
+        EXPECT_EQ(encounters.count(), damaged ? 0 : 1) << "one try, not one per portfolio row";
+        EXPECT_EQ(f.captions(), before) << damaged;
+        EXPECT_EQ(f.window->tree()->currentItem(), f.stockItem(QStringLiteral("ENEL")));
+    }
+}
+
+TEST(TPrincipale, ADamagedQuoteFileMetByTheDownloadIsReportedOnce)
+{
+    Fixture f;
+    const QString damaged = QuoteFilePath(QStringLiteral("Italia"), 14);
+    WriteFile(damaged, QByteArray("junk").repeated(300));
+    f.open();
+    DialogScript script;
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENI")));
+    ASSERT_EQ(script.messages.size(), 1);
+    const QString error = script.messages.first();
+    EXPECT_TRUE(error.startsWith(damaged + QStringLiteral(": "))) << error.toStdString();
+
+    script.messages.clear();
+    // no service: every request fails at once, which the download only reports in its log
+    f.window->downloads().setContextFactory([&f] {
+        DownloadContext ctx(*f.m.progetto, *f.m.archivio, *f.m.quotazioni, *f.window,
+            [] { return std::make_unique<NullProgress>(); });
+        ctx.historyBaseUrl.clear();
+        ctx.quotesBaseUrl.clear();
+        return ctx;
+    });
+    f.window->action(QStringLiteral("AScaricaQuotazioni"))->trigger();
+    EXPECT_EQ(script.messages, QStringList { error });
 }
