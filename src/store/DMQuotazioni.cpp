@@ -124,6 +124,14 @@ std::optional<QuoteRow> TQuotazioni::QuoteOn(const QDate &day) const
 
 QList<QuoteRow> TQuotazioni::Newest(int count, int idAzione, const QString &nazione) const
 {
-    return select(QStringLiteral("WHERE id_azione=? AND Nazione=? ORDER BY Data DESC, Ora DESC LIMIT ?"),
-                  {idAzione, nazione, count});
+    // By Data, then Ora. Data is unique, so only rows without a date can tie; ordering the
+    // dated ones by Data alone walks the index backwards, where Ora made the engine sort a
+    // whole history. The undated rows come last, as they would by Data DESC.
+    QList<QuoteRow> rows = select(
+        QStringLiteral("WHERE id_azione=? AND Nazione=? AND Data IS NOT NULL ORDER BY Data DESC LIMIT ?"),
+        {idAzione, nazione, count});
+    if (rows.size() < count)
+        rows << select(QStringLiteral("WHERE id_azione=? AND Nazione=? AND Data IS NULL ORDER BY Ora DESC LIMIT ?"),
+                       {idAzione, nazione, count - rows.size()});
+    return rows;
 }

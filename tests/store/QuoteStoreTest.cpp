@@ -136,6 +136,43 @@ TEST(TQuotazioni, EmptySplitReadsAsNoAdjustment)
     EXPECT_EQ(quotes.QuotesSince({}).first().Data, QDate(2024, 3, 4));
 }
 
+TEST(TQuotazioni, NewestTakesTheLatestDaysFirstAndRowsWithoutADateLastByTime)
+{
+    TestRoot root;
+    QDir().mkpath(root.file(QStringLiteral("Quotazioni/Italia")));
+    TQuotazioni quotes;
+    quotes.OpenQuoteFile(root.file(QStringLiteral("Quotazioni/Italia/1.tvr")));
+    struct Row { int stock; const char *country; QVariant day; QVariant time; double close; };
+    const Row stored[] = {
+        {1, "Italia", QStringLiteral("2024-03-04"), {}, 4},
+        {1, "Italia", {}, QStringLiteral("10:00:00"), 10},
+        {1, "Italia", QStringLiteral("2024-03-01"), {}, 1},
+        {1, "Italia", {}, QStringLiteral("11:00:00"), 11},
+        {1, "Italia", QStringLiteral("2024-03-05"), QStringLiteral("09:00:00"), 5},
+        {2, "Italia", QStringLiteral("2024-03-06"), {}, 6},
+        {1, "Francia", QStringLiteral("2024-03-07"), {}, 7},
+    };
+    for (const Row &r : stored)
+        RunSql(quotes.database(),
+               QStringLiteral("INSERT INTO Valute (id_azione, Nazione, Data, Ora, Chiusura) VALUES (?, ?, ?, ?, ?)"),
+               {r.stock, QString::fromLatin1(r.country), r.day, r.time, r.close});
+    auto closes = [&](int count, const QString &country) {
+        QList<double> result;
+        for (const QuoteRow &r : quotes.Newest(count, 1, country))
+            result << r.Chiusura;
+        return result;
+    };
+    const std::pair<int, QList<double>> cases[] = {
+        {2, {5, 4}}, {3, {5, 4, 1}}, {4, {5, 4, 1, 11}}, {10, {5, 4, 1, 11, 10}}, {0, {}}};
+    for (const auto &[count, expected] : cases)
+        EXPECT_EQ(closes(count, QStringLiteral("Italia")), expected) << count;
+    EXPECT_EQ(closes(2, QStringLiteral("ITALIA")), (QList<double>{5, 4})) << "the country without regard to case";
+    const QuoteRow newest = quotes.Newest(1, 1, QStringLiteral("Italia")).first();
+    EXPECT_EQ(newest.Data, QDate(2024, 3, 5));
+    EXPECT_EQ(newest.Ora, QTime(9, 0));
+    EXPECT_EQ(newest.Nazione, QStringLiteral("Italia"));
+}
+
 TEST(TQuotazioni, CloseOnOrBefore)
 {
     TestRoot root;
