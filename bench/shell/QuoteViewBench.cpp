@@ -47,8 +47,9 @@ void fillQuoteFile(int stock)
     for (int i = 0; i < kRows; ++i, day = day.addDays(1)) {
         const double p = 10 + (i % 500) / 10.0 + stock;
         RunSql(file.database(),
-               QStringLiteral("INSERT INTO Valute (id_azione, Nazione, Massimo, Minimo, Apertura, Chiusura, "
-                              "Data, Volume, Split, Imposto) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+               QStringLiteral("INSERT INTO Valute (id_azione, Nazione, Massimo, Minimo, Apertura, "
+                              "Chiusura, Data, Volume, Split, Imposto) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
                {stock, kCountry, p + 1, p - 1, i % 2 ? p + 0.3 : p - 0.3, p, SqlDate(day),
                 1000000.0 + 1000 * (i % 97), i < kRows / 2 ? -50.0 : 0.0});
     }
@@ -69,7 +70,8 @@ struct Fixture
     Fixture()
     {
         SetProgramFolder(dir.path());
-        for (const char *file : {"Seed/Quotazioni.tvr", "Seed/Portafoglio.por", "Linguaggi/Italiano.lng"})
+        for (const char *file :
+             {"Seed/Quotazioni.tvr", "Seed/Portafoglio.por", "Linguaggi/Italiano.lng"})
             copyFromStage(QString::fromLatin1(file));
         QDir().mkpath(ArchivioFolder());
         QFile::copy(SeedPortfolioPath(), PortfolioFilePath(QStringLiteral("1.por")));
@@ -223,6 +225,10 @@ void BM_SwitchTwoStocks200Times(benchmark::State &state)
     state.counters["items_growth"] = f.view->chart()->itemCount() - items;
     state.counters["plottables_growth"] = f.view->chart()->plottableCount() - plottables;
 }
-BENCHMARK(BM_SwitchTwoStocks200Times)->Arg(2)->Arg(kAllRowsTab)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchTwoStocks200Times)
+    ->Arg(2)
+    ->Arg(kAllRowsTab)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

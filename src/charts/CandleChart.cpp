@@ -85,7 +85,8 @@ CandleChart::CandleChart(QWidget *parent)
     m_lineSeries->setPen(QPen(QColor(0, 0, 128), 1.5));
     // a vertical line from zero a day; a whole history then costs a line or two a pixel
     // (adaptive sampling), where bars cost a polygon a day
-    m_volumes = new QCPGraph(m_volumeRect->axis(QCPAxis::atBottom), m_volumeRect->axis(QCPAxis::atRight));
+    m_volumes = new QCPGraph(m_volumeRect->axis(QCPAxis::atBottom),
+                             m_volumeRect->axis(QCPAxis::atRight));
     m_volumes->setLineStyle(QCPGraph::lsImpulse);
     m_volumes->setAdaptiveSampling(true);
     m_volumes->setPen(QPen(kVolumeColor, kVolumeLineWidth));
@@ -108,7 +109,9 @@ CandleChart::CandleChart(QWidget *parent)
 double CandleChart::keyOf(const QDate &day)
 {
     // midnight UTC, counted without a date-time object: a key is made for every row of a history
-    return day.isValid() ? static_cast<double>(day.toJulianDay() - kEpochDay) * kSecondsPerDay : 0.0;
+    if (!day.isValid())
+        return 0;
+    return static_cast<double>(day.toJulianDay() - kEpochDay) * kSecondsPerDay;
 }
 
 void CandleChart::setData(const QList<Candle> &candles, const QList<VolumePoint> &volumes)

@@ -233,7 +233,8 @@ TEST(TQuoteView, SelectingAStockOpensItsFileAndLoadsThePeriod)
     EXPECT_DOUBLE_EQ(view->volumeAxisMax(), 2 * 2 * 1.5 / 3);
     EXPECT_EQ(view->chart()->volumeRange().lower, 0) << "the volume lines stand on zero";
     // the candles at midnight of their days, seconds apart at most
-    const AxisRange days = ZoomRange({CandleChart::keyOf(QDate(2024, 3, 4)), CandleChart::keyOf(QDate(2024, 3, 6))}, 75);
+    const AxisRange days = ZoomRange(
+        {CandleChart::keyOf(QDate(2024, 3, 4)), CandleChart::keyOf(QDate(2024, 3, 6))}, 75);
     EXPECT_NEAR(view->chart()->dateRange().lower, days.lower, 60);
     EXPECT_NEAR(view->chart()->dateRange().upper, days.upper, 60);
 
@@ -417,9 +418,12 @@ TEST(CandleChart, ADateAxisZoomedToAFewDaysLabelsEachDayOnce)
 
 TEST(CandleChart, ADayIsKeyedByItsMidnightInUtc)
 {
-    for (const QDate day : {QDate(2024, 3, 4), QDate(1966, 1, 3), QDate(1970, 1, 1), QDate(2038, 1, 20)})
-        EXPECT_EQ(CandleChart::keyOf(day), double(QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch()))
+    for (const QDate day :
+         {QDate(2024, 3, 4), QDate(1966, 1, 3), QDate(1970, 1, 1), QDate(2038, 1, 20)}) {
+        const QDateTime midnight(day, QTime(0, 0), Qt::UTC);
+        EXPECT_EQ(CandleChart::keyOf(day), double(midnight.toSecsSinceEpoch()))
             << day.toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST(TQuoteView, EachReloadDrawsTheChartOnceAndSwitchingStocksLeavesItsObjectsAsTheyWere)
@@ -432,7 +436,9 @@ TEST(TQuoteView, EachReloadDrawsTheChartOnceAndSwitchingStocksLeavesItsObjectsAs
     f.window->show();
     TQuoteView *view = f.window->quoteView();
     CandleChart *chart = view->chart();
-    auto select = [&f](const char *name) { f.window->tree()->setCurrentItem(f.stockItem(QString::fromLatin1(name))); };
+    auto select = [&f](const char *name) {
+        f.window->tree()->setCurrentItem(f.stockItem(QString::fromLatin1(name)));
+    };
     select("STELLANTIS");
     QApplication::processEvents();
 
@@ -441,7 +447,8 @@ TEST(TQuoteView, EachReloadDrawsTheChartOnceAndSwitchingStocksLeavesItsObjectsAs
     auto *tabs = view->findChild<QTabBar *>(QStringLiteral("TCMain"));
     const std::pair<const char *, std::function<void()>> steps[] = {
         {"a stock selected", [&] { select("ENEL"); }},
-        {"a tab clicked", [&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center()); }},
+        {"a tab clicked",
+         [&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center()); }},
         {"a zoom button", [&] { view->zoomIn(); }},
         {"a threshold typed", [&] { QTest::keyClicks(view->DBEdit2(), QStringLiteral("5")); }},
     };
@@ -454,8 +461,9 @@ TEST(TQuoteView, EachReloadDrawsTheChartOnceAndSwitchingStocksLeavesItsObjectsAs
     ASSERT_EQ(view->tab(), 3);
 
     auto census = [&] {
-        return std::array<qsizetype, 4>{chart->plottableCount(), chart->itemCount(), chart->layerCount(),
-                                        view->findChildren<QObject *>().size()};
+        const qsizetype objects = view->findChildren<QObject *>().size();
+        return std::array<qsizetype, 4>{chart->plottableCount(), chart->itemCount(),
+                                        chart->layerCount(), objects};
     };
     const auto before = census();
     for (int i = 0; i < 10; ++i) {
