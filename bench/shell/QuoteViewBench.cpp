@@ -23,6 +23,7 @@
 
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -201,7 +202,8 @@ void BM_ReplotAllRows(benchmark::State &state)
 }
 BENCHMARK(BM_ReplotAllRows)->Unit(benchmark::kMillisecond);
 
-// Resident memory and the chart's objects after 200 switches between two stocks.
+// Resident memory, memory in use and the chart's objects over 200 switches between two stocks,
+// and over 200 more: memory the allocator keeps for later shows in the first round only.
 void BM_SwitchTwoStocks200Times(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -214,13 +216,18 @@ void BM_SwitchTwoStocks200Times(benchmark::State &state)
     const auto objects = f.view->findChildren<QObject *>().size();
     const int items = f.view->chart()->itemCount();
     const int plottables = f.view->chart()->plottableCount();
+    std::vector<double> resident{before}, heap{heapBefore};
     for (auto _ : state) {
         for (int i = 0; i < 200; ++i)
             f.select(1 + i % 2, tab);
+        resident.push_back(residentKiB());
+        heap.push_back(heapInUseKiB());
     }
     state.counters["rss_before_KiB"] = before;
-    state.counters["rss_growth_KiB"] = residentKiB() - before;
-    state.counters["heap_growth_KiB"] = heapInUseKiB() - heapBefore;
+    state.counters["rss_growth_first_KiB"] = resident[1] - resident[0];
+    state.counters["rss_growth_last_KiB"] = resident.back() - resident[resident.size() - 2];
+    state.counters["heap_growth_first_KiB"] = heap[1] - heap[0];
+    state.counters["heap_growth_last_KiB"] = heap.back() - heap[heap.size() - 2];
     state.counters["objects_growth"] = double(f.view->findChildren<QObject *>().size() - objects);
     state.counters["items_growth"] = f.view->chart()->itemCount() - items;
     state.counters["plottables_growth"] = f.view->chart()->plottableCount() - plottables;
@@ -228,7 +235,7 @@ void BM_SwitchTwoStocks200Times(benchmark::State &state)
 BENCHMARK(BM_SwitchTwoStocks200Times)
     ->Arg(2)
     ->Arg(kAllRowsTab)
-    ->Iterations(1)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
