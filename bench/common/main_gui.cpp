@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -11,5 +13,14 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // windows a benchmark keeps for all its runs go while the application is still there;
+    // a window with a parent goes with it
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget())
+            windows << w;
+    }
+    for (const QPointer<QWidget> &w : windows)
+        delete w.data();
     return 0;
 }

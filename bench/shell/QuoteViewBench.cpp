@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -63,8 +64,8 @@ struct Fixture
     QTemporaryDir dir;
     std::unique_ptr<TProgetto> progetto;
     TQuotazioni quotazioni;
-    QWidget window;
-    QAction print;
+    // deleted by main before the application, or here when the fixture goes first
+    QPointer<QWidget> window = new QWidget;
     TQuoteView *view = nullptr;
     int replots = 0;
 
@@ -97,16 +98,18 @@ struct Fixture
             progetto->AppendPortafoglio(row);
         }
 
-        view = new TQuoteView(*progetto, quotazioni, {}, &print, &window);
+        view = new TQuoteView(*progetto, quotazioni, {}, new QAction(window), window);
         view->applyTexts();
-        auto *layout = new QVBoxLayout(&window);
+        auto *layout = new QVBoxLayout(window);
         layout->addWidget(view);
         // the right side of the main window
-        window.resize(830, 650);
-        window.show();
+        window->resize(830, 650);
+        window->show();
         QObject::connect(view->chart(), &QCustomPlot::afterReplot, view, [this] { ++replots; });
         select(1, kAllRowsTab);
     }
+
+    ~Fixture() { delete window; }
 
     // as a click in the stock tree does, then whatever the click left queued, painting included
     void select(int stock, int tab)
