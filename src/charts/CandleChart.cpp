@@ -13,6 +13,19 @@ namespace {
 
 const QColor kVolumeColor(0, 128, 0);
 constexpr double kSecondsPerDay = 86400;
+constexpr double kVolumeLineWidth = 2;
+const qint64 kEpochDay = QDate(1970, 1, 1).toJulianDay();
+
+// the view hands its rows over newest first
+template <typename Point>
+void sortByDay(QList<Point> &points)
+{
+    const auto byDay = [](const Point &a, const Point &b) { return a.day < b.day; };
+    if (std::is_sorted(points.crbegin(), points.crend(), byDay))
+        std::reverse(points.begin(), points.end());
+    else
+        std::stable_sort(points.begin(), points.end(), byDay);
+}
 
 } // namespace
 
@@ -70,17 +83,13 @@ CandleChart::CandleChart(QWidget *parent)
     m_candles->setTwoColored(true);
     m_lineSeries = new QCPGraph(m_priceRect->axis(QCPAxis::atBottom), m_priceRect->axis(QCPAxis::atLeft));
     m_lineSeries->setPen(QPen(QColor(0, 0, 128), 1.5));
-    m_volumes = new QCPBars(m_volumeRect->axis(QCPAxis::atBottom), m_volumeRect->axis(QCPAxis::atRight));
-    // the band's height is known once the layout is done; a title that had to change is drawn
-    // at the next replot
-    connect(this, &QCustomPlot::afterLayout, this, [this] {
-        if (m_volumeRect->visible() && fitVolumeTitle(m_volumeRect->rect().height()))
-            replot(rpQueuedReplot);
-    });
-    m_volumes->setWidthType(QCPBars::wtAbsolute);
-    m_volumes->setWidth(2);
-    m_volumes->setPen(QPen(kVolumeColor));
-    m_volumes->setBrush(kVolumeColor);
+    // a vertical line from zero a day; a whole history then costs a line or two a pixel
+    // (adaptive sampling), where bars cost a polygon a day
+    m_volumes = new QCPGraph(m_volumeRect->axis(QCPAxis::atBottom),
+                             m_volumeRect->axis(QCPAxis::atRight));
+    m_volumes->setLineStyle(QCPGraph::lsImpulse);
+    m_volumes->setAdaptiveSampling(true);
+    m_volumes->setPen(QPen(kVolumeColor, kVolumeLineWidth));
 
     for (int i = 0; i < 4; ++i) {
         auto *line = new QCPItemStraightLine(this);
@@ -99,27 +108,36 @@ CandleChart::CandleChart(QWidget *parent)
 
 double CandleChart::keyOf(const QDate &day)
 {
-    return static_cast<double>(QDateTime(day, QTime(0, 0), Qt::UTC).toSecsSinceEpoch());
+    // midnight UTC, counted without a date-time object: a key is made for every row of a history
+    if (!day.isValid())
+        return 0;
+    return static_cast<double>(day.toJulianDay() - kEpochDay) * kSecondsPerDay;
 }
 
 void CandleChart::setData(const QList<Candle> &candles, const QList<VolumePoint> &volumes)
 {
-    m_data = candles;
     // points are kept in date order whatever the order they came in
-    std::sort(m_data.begin(), m_data.end(), [](const Candle &a, const Candle &b) { return a.day < b.day; });
+    m_data = candles;
+    sortByDay(m_data);
+    QList<VolumePoint> sorted = volumes;
+    sortByDay(sorted);
     QVector<double> keys, values;
-    for (const VolumePoint &v : volumes) {
+    keys.reserve(sorted.size());
+    values.reserve(sorted.size());
+    for (const VolumePoint &v : std::as_const(sorted)) {
         keys << keyOf(v.day);
         values << v.millions;
     }
-    m_volumes->setData(keys, values);
+    m_volumes->setData(keys, values, true);
     rebuildSeries();
 }
 
 void CandleChart::rebuildSeries()
 {
     QVector<double> keys, open, high, low, close;
-    for (const Candle &c : m_data) {
+    for (QVector<double> *v : {&keys, &open, &high, &low, &close})
+        v->reserve(m_data.size());
+    for (const Candle &c : std::as_const(m_data)) {
         keys << keyOf(c.day);
         open << c.open;
         close << c.close;
@@ -141,7 +159,7 @@ void CandleChart::rebuildSeries()
 
 void CandleChart::setStyle(int tipoGrafico)
 {
-    if (tipoGrafico < CandleStick || tipoGrafico > Line)
+    if (tipoGrafico < CandleStick || tipoGrafico > Line || tipoGrafico == m_style)
         return;
     m_style = tipoGrafico;
     rebuildSeries();
@@ -217,6 +235,15 @@ bool CandleChart::fitVolumeTitle(int band)
     return chosen != labelBefore || font != fontBefore;
 }
 
+void CandleChart::updateLayout()
+{
+    QCustomPlot::updateLayout();
+    // the band's height is known once laid out; a title that had to change takes another
+    // margin, laid out again within the same replot
+    if (m_volumeRect->visible() && fitVolumeTitle(m_volumeRect->rect().height()))
+        QCustomPlot::updateLayout();
+}
+
 int CandleChart::volumeTitleWidth() const
 {
     const QCPAxis *axis = m_volumeRect->axis(QCPAxis::atRight);
@@ -243,7 +270,7 @@ void CandleChart::setShowVolumes(bool show)
     }
     m_volumeRect->setVisible(show);
     m_volumes->setVisible(show);
-    replot();
+    replotLater();
 }
 
 void CandleChart::setAlertLine(AlertLine line, std::optional<double> value, const QColor &color)
@@ -278,8 +305,9 @@ void CandleChart::FitChartToData(double volumeAxisMax)
     }
     bool found = false;
     const QCPRange volumeSpan = m_volumes->getValueRange(found);
-    // the volume axis keeps its automatic minimum and ends at the given maximum
-    volumes->setRange(found ? volumeSpan.lower : 0.0, volumeAxisMax);
+    // the volume axis keeps its automatic minimum, the foot of the volume lines, and ends at the
+    // given maximum
+    volumes->setRange(found ? std::min(volumeSpan.lower, 0.0) : 0.0, volumeAxisMax);
     const double increment = std::round(volumeAxisMax / 5.0);
     if (increment >= 1) {
         auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
@@ -420,13 +448,13 @@ void CandleChart::mouseReleaseEvent(QMouseEvent *event)
         if (to - from > 3)
             dates->setRange(dates->pixelToCoord(from), dates->pixelToCoord(to));
         emit userMoved();
-        replot();
+        replotLater();
         return;
     }
     QCustomPlot::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) {
         emit userMoved();
-        replot();
+        replotLater();
     }
 }
 

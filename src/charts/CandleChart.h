@@ -80,6 +80,11 @@ public:
     // a date as a key of the date axis
     static double keyOf(const QDate &day);
 
+    // One replot when the event loop next runs, however many changes ask for one before it:
+    // a reload sets data, axes and lines in several steps, and drawing a whole history is
+    // the dearest of them.
+    void replotLater() { replot(rpQueuedReplot); }
+
     void printPreview(QWidget *parent);
 
 signals:
@@ -90,6 +95,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void updateLayout() override;
 
 private:
     void rebuildSeries();
@@ -102,7 +108,7 @@ private:
     QCPAxisRect *m_volumeRect;
     QCPFinancial *m_candles;
     QCPGraph *m_lineSeries;
-    QCPBars *m_volumes;
+    QCPGraph *m_volumes;
     std::array<QCPItemStraightLine *, 4> m_lines{};
     std::array<std::optional<double>, 4> m_lineValues{};
     QList<Candle> m_data;

@@ -351,7 +351,7 @@ void TQuoteView::TCMainChange()
     const bool shown = stockSelected();
     m_chartStack->setCurrentWidget(shown ? m_chartPage : m_noChart);
     m_bottom->setVisible(shown);
-    m_chart->replot();
+    m_chart->replotLater();
 }
 
 void TQuoteView::LoadQuoteView(int id, const QString &country, int tab)
@@ -361,17 +361,17 @@ void TQuoteView::LoadQuoteView(int id, const QString &country, int tab)
         m_chart->setStyle(s->TipoGrafico);
         m_chart->setColors(ColorFromStored(s->ColAzioniUp), ColorFromStored(s->ColAzioniDown));
     }
-    m_model->setRows({});
-    m_chart->setData({}, {});
-    m_volumeAxisMax = 0;
     QList<QuoteRow> rows;
     try {
         rows = m_quotazioni.Newest(kRowsOfTab[qBound(0, tab, 3)], id, country);
     } catch (const StoreError &) {
         // an unreadable file leaves the view empty
     }
+    // grid and chart are filled once each, with the rows read or with none
     QList<Candle> candles;
     QList<VolumePoint> volumes;
+    candles.reserve(rows.size());
+    volumes.reserve(rows.size());
     double volumeSum = 0;
     for (const QuoteRow &r : rows) {
         const Candle c{r.Data, RoundTo4(r.AperturaSplit()), RoundTo4(r.MassimoSplit()), RoundTo4(r.MinimoSplit()),
@@ -461,7 +461,7 @@ void TQuoteView::showAlertLine(CandleChart::AlertLine line)
 {
     placeAlertLine(line);
     m_chart->IncludeAlertLines();
-    m_chart->replot();
+    m_chart->replotLater();
 }
 
 void TQuoteView::DBMaxGuaChange()
@@ -549,7 +549,7 @@ void TQuoteView::afterUserZoom()
     DBMaxGuaChange();
     DBMaxPerdChange();
     m_chart->IncludeAlertLines();
-    m_chart->replot();
+    m_chart->replotLater();
 }
 
 void TQuoteView::zoomIn()

@@ -2,6 +2,7 @@
 
 #include "ProgramData.h"
 #include "SqlUtil.h"
+#include "SqliteQuery.h"
 #include "StoreError.h"
 
 #include <QSqlError>
@@ -80,22 +81,31 @@ double TQuotazioni::CloseOnOrBefore(const QDate &day) const
 
 QList<QuoteRow> TQuotazioni::select(const QString &tail, const QVariantList &values) const
 {
+    // straight from the engine: the grid reads a stock's whole history at a click
+    const QString sql = QStringLiteral("SELECT %1 FROM Valute %2").arg(kQuoteColumns, tail);
+    SqliteQuery q(m_db, sql, values);
     QList<QuoteRow> rows;
-    QSqlQuery q = RunSql(m_db, QStringLiteral("SELECT %1 FROM Valute %2").arg(kQuoteColumns, tail), values);
+    QByteArray nazione;
+    QString nazioneText;
     while (q.next()) {
         QuoteRow r;
-        r.id = q.value(0).toInt();
-        r.id_azione = q.value(1).toInt();
-        r.Nazione = q.value(2).toString();
-        r.Massimo = DoubleFromSql(q.value(3));
-        r.Minimo = DoubleFromSql(q.value(4));
-        r.Apertura = DoubleFromSql(q.value(5));
-        r.Chiusura = DoubleFromSql(q.value(6));
-        r.Data = DateFromSql(q.value(7));
-        r.Ora = TimeFromSql(q.value(8));
-        r.Volume = DoubleFromSql(q.value(9));
-        r.Split = DoubleFromSql(q.value(10));
-        r.Imposto = q.value(11).toBool();
+        r.id = int(q.integer(0));
+        r.id_azione = int(q.integer(1));
+        // the rows of a file share their country: one string for them all
+        if (const QByteArrayView country = q.text(2); country != nazione) {
+            nazione = country.toByteArray();
+            nazioneText = QString::fromUtf8(nazione);
+        }
+        r.Nazione = nazioneText;
+        r.Massimo = q.real(3);
+        r.Minimo = q.real(4);
+        r.Apertura = q.real(5);
+        r.Chiusura = q.real(6);
+        r.Data = q.isNull(7) ? QDate() : DateFromSqlText(q.text(7));
+        r.Ora = q.isNull(8) ? QTime() : TimeFromSqlText(q.text(8));
+        r.Volume = q.real(9);
+        r.Split = q.real(10);
+        r.Imposto = q.integer(11) != 0;
         rows << r;
     }
     return rows;
@@ -123,6 +133,15 @@ std::optional<QuoteRow> TQuotazioni::QuoteOn(const QDate &day) const
 
 QList<QuoteRow> TQuotazioni::Newest(int count, int idAzione, const QString &nazione) const
 {
-    return select(QStringLiteral("WHERE id_azione=? AND Nazione=? ORDER BY Data DESC, Ora DESC LIMIT ?"),
-                  {idAzione, nazione, count});
+    // By Data, then Ora. Data is unique, so only rows without a date can tie; ordering the
+    // dated ones by Data alone walks the index backwards, where Ora made the engine sort a
+    // whole history. The undated rows come last, as they would by Data DESC.
+    QList<QuoteRow> rows = select(QStringLiteral("WHERE id_azione=? AND Nazione=? "
+                                                 "AND Data IS NOT NULL ORDER BY Data DESC LIMIT ?"),
+                                  {idAzione, nazione, count});
+    if (rows.size() < count)
+        rows << select(QStringLiteral("WHERE id_azione=? AND Nazione=? AND Data IS NULL "
+                                      "ORDER BY Ora DESC LIMIT ?"),
+                       {idAzione, nazione, count - rows.size()});
+    return rows;
 }

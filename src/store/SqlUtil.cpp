@@ -139,6 +139,33 @@ QTime TimeFromSql(const QVariant &value)
     return QTime::fromString(value.toString(), QStringLiteral("HH:mm:ss"));
 }
 
+QDate DateFromSqlText(QByteArrayView text)
+{
+    // "YYYY-MM-DD", as every date is written, is read without a parser: a history has
+    // tens of thousands of them
+    const auto digits = [text](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const bool dayOnly = text.size() == 10 || (text.size() > 10 && text[10] == ' ');
+    if (dayOnly && text[4] == '-' && text[7] == '-') {
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        if (year > 0 && month >= 0 && day >= 0)
+            return QDate(year, month, day);
+    }
+    return DateFromSql(QString::fromUtf8(text));
+}
+
+QTime TimeFromSqlText(QByteArrayView text)
+{
+    return TimeFromSql(QString::fromUtf8(text));
+}
+
 double DoubleFromSql(const QVariant &value)
 {
     return value.isNull() ? 0.0 : value.toDouble();

@@ -2,6 +2,7 @@
 
 #include "StoreError.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -34,4 +35,7 @@ QVariant SqlDate(const QDate &date);
 QVariant SqlTime(const QTime &time);
 QDate DateFromSql(const QVariant &value);
 QTime TimeFromSql(const QVariant &value);
+// the same from the engine's own UTF-8 text of a value that is not NULL
+QDate DateFromSqlText(QByteArrayView text);
+QTime TimeFromSqlText(QByteArrayView text);
 double DoubleFromSql(const QVariant &value); // NULL reads as 0

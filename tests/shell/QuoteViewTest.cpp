@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The demo portfolio with a few quote rows for ENEL (Italia 13), held at 50.
@@ -254,7 +256,14 @@ TEST(TQuoteView, SelectingAStockOpensItsFileAndLoadsThePeriod)
     ASSERT_EQ(view->model()->rowCount(), 3);
     EXPECT_EQ(view->model()->rows().first().Data, QDate(2024, 3, 6));
     EXPECT_EQ(view->chart()->candleCount(), 2);
+    EXPECT_EQ(view->chart()->volumeCount(), 2);
     EXPECT_DOUBLE_EQ(view->volumeAxisMax(), 2 * 2 * 1.5 / 3);
+    EXPECT_EQ(view->chart()->volumeRange().lower, 0) << "the volume lines stand on zero";
+    // the candles at midnight of their days, seconds apart at most
+    const AxisRange days = ZoomRange(
+        {CandleChart::keyOf(QDate(2024, 3, 4)), CandleChart::keyOf(QDate(2024, 3, 6))}, 75);
+    EXPECT_NEAR(view->chart()->dateRange().lower, days.lower, 60);
+    EXPECT_NEAR(view->chart()->dateRange().upper, days.upper, 60);
 
     // the held stock's loss and gain lines at 45 and 60
     EXPECT_EQ(view->chart()->alertLine(CandleChart::LMinimo), 45.0);
@@ -492,7 +501,6 @@ TEST(TQuoteView, AtTheDesignSizeTheWholeGridRowAndTheVolumeTitleShow)
     QCoreApplication::processEvents();
     TQuoteView *view = f.window->quoteView();
     view->chart()->replot();
-    view->chart()->replot(); // the title fitted to the band laid out by the first
 
     int columns = 0;
     for (int c = QuoteTableModel::Data; c <= QuoteTableModel::Volume; ++c) {
@@ -583,4 +591,63 @@ TEST(TPrincipale, ADamagedQuoteFileMetByTheDownloadIsReportedOnce)
     });
     f.window->action(QStringLiteral("AScaricaQuotazioni"))->trigger();
     EXPECT_EQ(script.messages, QStringList { error });
+}
+
+TEST(CandleChart, ADayIsKeyedByItsMidnightInUtc)
+{
+    for (const QDate day :
+         {QDate(2024, 3, 4), QDate(1966, 1, 3), QDate(1970, 1, 1), QDate(2038, 1, 20)}) {
+        const QDateTime midnight(day, QTime(0, 0), Qt::UTC);
+        EXPECT_EQ(CandleChart::keyOf(day), double(midnight.toSecsSinceEpoch()))
+            << day.toString(Qt::ISODate).toStdString();
+    }
+}
+
+TEST(TQuoteView, EachReloadDrawsTheChartOnceAndSwitchingStocksLeavesItsObjectsAsTheyWere)
+{
+    Fixture f;
+    const QList<std::array<double, 4>> days(60, {21, 23, 20, 22});
+    f.addQuotes(13, days);
+    f.addQuotes(34, days);
+    f.open();
+    f.window->show();
+    TQuoteView *view = f.window->quoteView();
+    CandleChart *chart = view->chart();
+    auto select = [&f](const char *name) {
+        f.window->tree()->setCurrentItem(f.stockItem(QString::fromLatin1(name)));
+    };
+    select("STELLANTIS");
+    QApplication::processEvents();
+
+    int replots = 0;
+    QObject::connect(chart, &QCustomPlot::afterReplot, [&replots] { ++replots; });
+    auto *tabs = view->findChild<QTabBar *>(QStringLiteral("TCMain"));
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"a stock selected", [&] { select("ENEL"); }},
+        {"a tab clicked",
+         [&] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center()); }},
+        {"a zoom button", [&] { view->zoomIn(); }},
+        {"a threshold typed", [&] { QTest::keyClicks(view->DBEdit2(), QStringLiteral("5")); }},
+    };
+    for (const auto &[what, step] : steps) {
+        replots = 0;
+        step();
+        QApplication::processEvents();
+        EXPECT_EQ(replots, 1) << what;
+    }
+    ASSERT_EQ(view->tab(), 3);
+
+    auto census = [&] {
+        const qsizetype objects = view->findChildren<QObject *>().size();
+        return std::array<qsizetype, 4>{chart->plottableCount(), chart->itemCount(),
+                                        chart->layerCount(), objects};
+    };
+    const auto before = census();
+    for (int i = 0; i < 10; ++i) {
+        select(i % 2 ? "ENEL" : "STELLANTIS");
+        tabs->setCurrentIndex(3);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(census(), before);
+    EXPECT_EQ(chart->candleCount(), 60);
 }

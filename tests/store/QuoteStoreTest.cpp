@@ -156,6 +156,92 @@ TEST(TQuotazioni, EmptySplitReadsAsNoAdjustment)
     EXPECT_EQ(quotes.QuotesSince({}).first().Data, QDate(2024, 3, 4));
 }
 
+TEST(TQuotazioni, RowsReadAsStoredWhateverTheShapeOfTheirDates)
+{
+    TestRoot root;
+    QDir().mkpath(root.file(QStringLiteral("Quotazioni/Italia")));
+    TQuotazioni quotes;
+    EXPECT_THROW(quotes.Valute(), StoreError) << "no file open";
+    quotes.OpenQuoteFile(root.file(QStringLiteral("Quotazioni/Italia/1.tvr")));
+    struct Case { QVariant stored; QDate read; };
+    const Case cases[] = {
+        {QStringLiteral("2024-03-04"), QDate(2024, 3, 4)},
+        {QStringLiteral("2024-03-05 00:00:00"), QDate(2024, 3, 5)},
+        {QStringLiteral("2024-03-06T10:00:00"), QDate(2024, 3, 6)},
+        {QStringLiteral("2024-02-30"), QDate()},
+        {QStringLiteral("2024-3-7"), QDate()},
+        {QStringLiteral("0000-01-01"), QDate()},
+        {QStringLiteral("ieri"), QDate()},
+        {QVariant(QMetaType(QMetaType::QString)), QDate()},
+    };
+    const QString insert = QStringLiteral("INSERT INTO Valute (Data, Chiusura) VALUES (?, ?)");
+    double close = 0;
+    for (const Case &c : cases)
+        RunSql(quotes.database(), insert, {c.stored, ++close});
+    RunSql(quotes.database(),
+           QStringLiteral("INSERT INTO Valute (id_azione, Nazione, Data, Ora, Massimo, Volume, "
+                          "Split, Imposto) "
+                          "VALUES (9, 'Italia', '2024-03-08', '09:30:00', 12.5, 1234.5, -50, 1)"));
+    const QList<QuoteRow> rows = quotes.Valute();
+    for (const Case &c : cases) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const QuoteRow &r) {
+            return r.Chiusura == double(&c - cases + 1);
+        });
+        ASSERT_NE(row, rows.end());
+        EXPECT_EQ(row->Data, c.read) << c.stored.toString().toStdString();
+        EXPECT_FALSE(row->Ora.isValid());
+        EXPECT_EQ(row->Massimo, 0) << "an empty price reads as 0";
+    }
+    const QuoteRow full = *quotes.QuoteOn(QDate(2024, 3, 8));
+    EXPECT_EQ(full.id_azione, 9);
+    EXPECT_EQ(full.Nazione, QStringLiteral("Italia"));
+    EXPECT_EQ(full.Ora, QTime(9, 30));
+    EXPECT_EQ(full.Massimo, 12.5);
+    EXPECT_EQ(full.MassimoSplit(), 6.25);
+    EXPECT_EQ(full.Volume, 1234.5);
+    EXPECT_TRUE(full.Imposto);
+    EXPECT_GT(full.id, 0);
+}
+
+TEST(TQuotazioni, NewestTakesTheLatestDaysFirstAndRowsWithoutADateLastByTime)
+{
+    TestRoot root;
+    QDir().mkpath(root.file(QStringLiteral("Quotazioni/Italia")));
+    TQuotazioni quotes;
+    quotes.OpenQuoteFile(root.file(QStringLiteral("Quotazioni/Italia/1.tvr")));
+    struct Row { int stock; const char *country; QVariant day; QVariant time; double close; };
+    const Row stored[] = {
+        {1, "Italia", QStringLiteral("2024-03-04"), {}, 4},
+        {1, "Italia", {}, QStringLiteral("10:00:00"), 10},
+        {1, "Italia", QStringLiteral("2024-03-01"), {}, 1},
+        {1, "Italia", {}, QStringLiteral("11:00:00"), 11},
+        {1, "Italia", QStringLiteral("2024-03-05"), QStringLiteral("09:00:00"), 5},
+        {2, "Italia", QStringLiteral("2024-03-06"), {}, 6},
+        {1, "Francia", QStringLiteral("2024-03-07"), {}, 7},
+    };
+    for (const Row &r : stored)
+        RunSql(quotes.database(),
+               QStringLiteral("INSERT INTO Valute (id_azione, Nazione, Data, Ora, Chiusura) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {r.stock, QString::fromLatin1(r.country), r.day, r.time, r.close});
+    auto closes = [&](int count, const QString &country) {
+        QList<double> result;
+        for (const QuoteRow &r : quotes.Newest(count, 1, country))
+            result << r.Chiusura;
+        return result;
+    };
+    const std::pair<int, QList<double>> cases[] = {
+        {2, {5, 4}}, {3, {5, 4, 1}}, {4, {5, 4, 1, 11}}, {10, {5, 4, 1, 11, 10}}, {0, {}}};
+    for (const auto &[count, expected] : cases)
+        EXPECT_EQ(closes(count, QStringLiteral("Italia")), expected) << count;
+    EXPECT_EQ(closes(2, QStringLiteral("ITALIA")), (QList<double>{5, 4}))
+        << "the country without regard to case";
+    const QuoteRow newest = quotes.Newest(1, 1, QStringLiteral("Italia")).first();
+    EXPECT_EQ(newest.Data, QDate(2024, 3, 5));
+    EXPECT_EQ(newest.Ora, QTime(9, 0));
+    EXPECT_EQ(newest.Nazione, QStringLiteral("Italia"));
+}
+
 TEST(TQuotazioni, CloseOnOrBefore)
 {
     TestRoot root;
