@@ -14,6 +14,7 @@
 #include "UScaricaDati.h"
 #include "UScaricaReal.h"
 #include "ExportCommands.h"
+#include "QuoteCommands.h"
 #include "RegistryCommands.h"
 #include "FAttesaDoppio.h"
 #include "FInfoProgramma.h"
@@ -254,6 +255,12 @@ void TPrincipale::createCentralArea()
     m_view = new TQuoteView(m_progetto, m_quotazioni, {a("AAcquistare"), a("AVendere"), a("AImponiSplit")},
                             a("AStampaGrafico"), split);
     connect(a("AStampaGrafico"), &QAction::triggered, m_view, &TQuoteView::AStampaGraficoExecute);
+    connect(m_view, &TQuoteView::addRequested, this, [this] {
+        if (const auto holding = m_view->holding())
+            BBAggiungiClick(this, *this, m_quotazioni, holding->id_Azione, holding->Nazione);
+    });
+    connect(m_view, &TQuoteView::deleteRequested, this,
+            [this](const QuoteRow &row) { BBCancellaClick(this, *this, m_quotazioni, row); });
     split->addWidget(m_tree);
     split->addWidget(m_view);
     split->setSizes({289, 747});

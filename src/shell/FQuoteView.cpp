@@ -143,9 +143,18 @@ QWidget *TQuoteView::createBottomPanel(const QList<QAction *> &holdingActions)
     m_add = new QPushButton(m_bottom);
     m_add->setObjectName(QStringLiteral("BBAggiungi"));
     m_add->setEnabled(false);
+    connect(m_add, &QPushButton::clicked, this, &TQuoteView::addRequested);
     m_delete = new QPushButton(m_bottom);
     m_delete->setObjectName(QStringLiteral("BBCancella"));
     m_delete->setEnabled(false);
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        if (const auto row = currentRow())
+            emit deleteRequested(*row);
+    });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+        if (const auto row = currentRow())
+            emit editRequested(*row);
+    });
     auto *gridButtons = new QHBoxLayout;
     gridButtons->addWidget(m_add);
     gridButtons->addWidget(m_delete);
@@ -344,6 +353,9 @@ void TQuoteView::TCMainChange()
         }
     }
     m_chart->setTitleLine(title);
+    // the stock's own id and country come from its holding, so an empty view can get a first row
+    m_add->setEnabled(m_holding.has_value());
+    m_delete->setEnabled(m_holding && m_model->rowCount() > 0);
     if (!stockSelected())
         fillHoldingPanel();
     const bool shown = stockSelected();
@@ -392,6 +404,14 @@ void TQuoteView::LoadQuoteView(int id, const QString &country, int tab)
     m_chart->FitChartToData(m_volumeAxisMax);
     DBMaxPerdChange();
     DBMaxGuaChange();
+}
+
+std::optional<QuoteRow> TQuoteView::currentRow() const
+{
+    const int r = m_grid->currentIndex().row();
+    if (r < 0 || r >= m_model->rows().size())
+        return std::nullopt;
+    return m_model->rows().at(r);
 }
 
 void TQuoteView::fillHoldingPanel()

@@ -126,3 +126,27 @@ QList<QuoteRow> TQuotazioni::Newest(int count, int idAzione, const QString &nazi
     return select(QStringLiteral("WHERE id_azione=? AND Nazione=? ORDER BY Data DESC, Ora DESC LIMIT ?"),
                   {idAzione, nazione, count});
 }
+
+int TQuotazioni::InsertFixedQuote(const QuoteRow &row)
+{
+    const QSqlQuery q = RunSql(
+        m_db,
+        QStringLiteral("INSERT INTO Valute (Data, Massimo, Minimo, Apertura, Chiusura, Volume, Nazione, id_azione, "
+                       "Split, Imposto) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 1)"),
+        {SqlDate(row.Data), row.Massimo, row.Minimo, row.Apertura, row.Chiusura, row.Volume, row.Nazione,
+         row.id_azione});
+    return q.lastInsertId().toInt();
+}
+
+void TQuotazioni::UpdateQuote(const QuoteRow &row)
+{
+    RunSql(m_db,
+           QStringLiteral("UPDATE Valute SET Massimo=?, Minimo=?, Apertura=?, Chiusura=?, Volume=?, Imposto=? "
+                          "WHERE id=?"),
+           {row.Massimo, row.Minimo, row.Apertura, row.Chiusura, row.Volume, row.Imposto ? 1 : 0, row.id});
+}
+
+void TQuotazioni::DeleteQuote(int id)
+{
+    RunSql(m_db, QStringLiteral("DELETE FROM Valute WHERE id=?"), {id});
+}

@@ -65,6 +65,13 @@ public:
     // the newest count rows of the stock, newest first
     QList<QuoteRow> Newest(int count, int idAzione, const QString &nazione) const;
 
+    // A row entered by hand: fixed (Imposto), without split adjustment and without time.
+    // Returns its id.
+    int InsertFixedQuote(const QuoteRow &row);
+    // prices, volume and Imposto of the row with the id
+    void UpdateQuote(const QuoteRow &row);
+    void DeleteQuote(int id);
+
 private:
     QList<QuoteRow> select(const QString &tail, const QVariantList &values) const;
 

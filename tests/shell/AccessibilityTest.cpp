@@ -5,6 +5,7 @@
 #include "FDettagliAzioni.h"
 #include "FElencoAzioni.h"
 #include "FInfoProgramma.h"
+#include "FNewQuotazione.h"
 #include "FPortafoglio.h"
 #include "FPrincipale.h"
 #include "FQuoteView.h"
@@ -91,6 +92,7 @@ TEST(Accessibility, EveryControlOfTheMainWindowAndTheDialogsHasAPlainName)
     dialogs.push_back(std::make_unique<TScegliAzioni>(QStringList{QStringLiteral("Italia")}, *m.archivio,
                                                       m.progetto->Portafoglio(), quiet));
     dialogs.push_back(std::make_unique<TInfoProgramma>());
+    dialogs.push_back(std::make_unique<TNewQuotazione>([](const QDate &) { return false; }));
     dialogs.push_back(std::make_unique<TAttesaDoppio>(&main));
     for (const auto &dialog : dialogs) {
         dialog->show();

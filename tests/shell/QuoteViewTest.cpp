@@ -2,6 +2,7 @@
 #include "DMQuotazioni.h"
 #include "DialogScript.h"
 #include "FPrincipale.h"
+#include "FNewQuotazione.h"
 #include "FQuoteView.h"
 #include "ProgramData.h"
 #include "QuoteTableModel.h"
@@ -13,6 +14,8 @@
 #include "ULinguaggi.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -479,4 +482,46 @@ TEST(TQuoteView, AtTheDesignSizeTheWholeGridRowAndTheVolumeTitleShow)
     }
     EXPECT_LE(columns, view->grid()->viewport()->width()) << "every column beside the holding panel";
     EXPECT_LE(view->chart()->volumeTitleWidth(), view->chart()->volumePaneRect().height());
+}
+
+TEST(TQuoteView, TheGridButtonsAddAFirstDayToAnEmptyViewAndDeleteIt)
+{
+    Fixture f;
+    f.addQuotes(14, {});
+    f.open();
+    f.window->show();
+    TQuoteView *view = f.window->quoteView();
+    auto *add = view->findChild<QPushButton *>(QStringLiteral("BBAggiungi"));
+    auto *del = view->findChild<QPushButton *>(QStringLiteral("BBCancella"));
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENI")));
+    ASSERT_EQ(view->model()->rowCount(), 0);
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_FALSE(del->isEnabled()) << "no row to delete";
+
+    DialogScript script;
+    const QDate day = QDate::currentDate().addDays(-3);
+    script.onModal = [&](QDialog &d) {
+        auto &dialog = dynamic_cast<TNewQuotazione &>(d);
+        const double values[] = {12.5, 12, 12.1, 12.4, 1000};
+        for (int i = 0; i < 5; ++i)
+            dialog.edit(i)->setText(QLocale().toString(values[i]));
+        dialog.date()->setDate(day);
+        dialog.BitBtn1Click();
+        return dialog.result();
+    };
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(script.modalTitles, QStringList{Str(234)});
+    ASSERT_EQ(view->model()->rowCount(), 1) << "the view is reloaded";
+    const QuoteRow row = view->model()->rows().first();
+    EXPECT_EQ(row.Data, day);
+    EXPECT_EQ(row.id_azione, 14);
+    EXPECT_EQ(row.Nazione.toLower(), QStringLiteral("italia"));
+    EXPECT_TRUE(row.Imposto);
+    EXPECT_TRUE(del->isEnabled());
+
+    script.answer = QMessageBox::Yes;
+    QTest::mouseClick(del, Qt::LeftButton);
+    EXPECT_EQ(script.messages, QStringList{Str(233)});
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    EXPECT_TRUE(f.m.quotazioni->Valute().isEmpty());
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "DMQuotazioni.h"
+
+class IMainWindow;
+class QWidget;
+class TArchivio;
+
+// The hand corrections of the quote grid and the split list. Each suspends the download timer
+// while it runs, so no timed download moves the quote file under it, and reloads the quote view.
+
+// The add dialog; its row is stored as a fixed row of the stock.
+void BBAggiungiClick(
+    QWidget *parent, IMainWindow &main, TQuotazioni &quotes, int stockId, const QString &country);
+// Deletes the row after the user confirms, when the quote file is still the one it came from.
+void BBCancellaClick(QWidget *parent, IMainWindow &main, TQuotazioni &quotes, const QuoteRow &row);

@@ -1,0 +1,207 @@
+#include "ManualQuotes.h"
+#include "DMArchivio.h"
+#include "DMQuotazioni.h"
+#include "DialogScript.h"
+#include "FNewQuotazione.h"
+#include "FakeMainWindow.h"
+#include "QuoteCommands.h"
+#include "SqlUtil.h"
+#include "TestRoot.h"
+#include "ULinguaggi.h"
+#include "UMerge.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// ENI (Italia 14) with one downloaded row in 1990, far outside any period the view loads.
+struct QuoteFile : ::testing::Test
+{
+    TestRoot root;
+    TQuotazioni quotes;
+    FakeMainWindow main;
+    DialogScript script;
+
+    void SetUp() override
+    {
+        LoadLanguage(QStringLiteral("English"));
+        const QString path = root.file(QStringLiteral("Quotazioni/Italia/14.tvr"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        quotes.OpenQuoteFile(path);
+        MergeHistory(quotes, 14, QStringLiteral("Italia"),
+            { QStringLiteral("1990-03-01,2,3,1,2.5,700,2.5") });
+    }
+
+    // answers the add dialog with the five texts and the day, pressing OK
+    void answerAdd(const QStringList &texts, const QDate &day)
+    {
+        script.onModal = [texts, day](QDialog &d) {
+            auto &dialog = dynamic_cast<TNewQuotazione &>(d);
+            for (int i = 0; i < 5; ++i)
+                dialog.edit(i)->setText(texts[i]);
+            dialog.date()->setDate(day);
+            dialog.BitBtn1Click();
+            return dialog.result();
+        };
+    }
+};
+
+QStringList local(const QList<double> &values)
+{
+    QStringList out;
+    for (double v : values)
+        out << QLocale().toString(v);
+    return out;
+}
+
+} // namespace
+
+TEST(CheckNewQuote, ReadsTheUsersFormatAndRunsTheChecksInTheirOrder)
+{
+    LoadLanguage(QStringLiteral("English"));
+    const QLocale italian(QLocale::Italian);
+    const QDate today(2026, 12, 12);
+    const QDate stored(1990, 3, 1);
+    const auto dayStored = [&](const QDate &day) { return day == stored; };
+    const QStringList good = { QStringLiteral("12,5"), QStringLiteral("12"), QStringLiteral("12,1"),
+        QStringLiteral("12,4"), QStringLiteral("1000") };
+
+    const NewQuoteChecks ok = CheckNewQuote(good, today.addDays(-1), today, dayStored, italian);
+    EXPECT_TRUE(ok.messages.isEmpty()) << ok.messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(ok.row);
+    EXPECT_EQ(ok.row->Massimo, 12.5);
+    EXPECT_EQ(ok.row->Minimo, 12);
+    EXPECT_EQ(ok.row->Apertura, 12.1);
+    EXPECT_EQ(ok.row->Chiusura, 12.4);
+    EXPECT_EQ(ok.row->Volume, 1000);
+    EXPECT_TRUE(ok.row->Imposto);
+    EXPECT_FALSE(ok.row->Ora.isValid());
+    EXPECT_EQ(ok.row->Split, 0);
+
+    struct Case
+    {
+        QList<std::pair<int, const char *>> edits; // field, text
+        QDate day;
+        QStringList messages;
+        int badField;
+    };
+    const QString invalid = Str(236);
+    const Case cases[] = {
+        { { { 0, "12.5" } }, today, { invalid + Str(8) }, 0 },
+        { { { 1, "" } }, today, { invalid + Str(9) }, 1 },
+        { { { 3, "12,4x" } }, today, { invalid + Str(11) }, 3 },
+        // only the first unreadable edit is named; the later checks still run
+        { { { 4, "mille" }, { 2, "abc" } }, today.addDays(1), { invalid + Str(10), Str(237) }, 2 },
+        { {}, today.addDays(1), { Str(237) }, -1 },
+        { {}, stored, { Str(235) }, -1 },
+        { { { 4, "1.000.000,5" } }, today.addDays(1), { Str(237) }, -1 },
+    };
+    for (const Case &c : cases) {
+        QStringList texts = good;
+        for (const auto &[field, text] : c.edits)
+            texts[field] = QString::fromUtf8(text);
+        const NewQuoteChecks checks = CheckNewQuote(texts, c.day, today, dayStored, italian);
+        EXPECT_EQ(checks.messages, c.messages) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(checks.badField, c.badField) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(checks.row);
+    }
+}
+
+TEST_F(QuoteFile, AnAddedDayIsAFixedRowThatAHistoryDownloadLeavesAlone)
+{
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    answerAdd(local({ 12.5, 12, 12.1, 12.4, 1000 }), yesterday);
+    main.timer = true;
+    bool timerDuringDialog = true;
+    const auto answer = script.onModal;
+    script.onModal = [&](QDialog &d) {
+        timerDuringDialog = main.timer;
+        return answer(d);
+    };
+    BBAggiungiClick(nullptr, main, quotes, 14, QStringLiteral("Italia"));
+    EXPECT_FALSE(timerDuringDialog);
+    EXPECT_TRUE(main.timer) << "given back";
+    EXPECT_TRUE(script.messages.isEmpty());
+
+    auto row = quotes.QuoteOn(yesterday);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Massimo, 12.5);
+    EXPECT_EQ(row->Minimo, 12);
+    EXPECT_EQ(row->Apertura, 12.1);
+    EXPECT_EQ(row->Chiusura, 12.4);
+    EXPECT_EQ(row->Volume, 1000);
+    EXPECT_TRUE(row->Imposto);
+    EXPECT_EQ(row->id_azione, 14);
+    EXPECT_EQ(row->Nazione, QStringLiteral("Italia"));
+    EXPECT_FALSE(row->Ora.isValid());
+
+    MergeHistory(quotes, 14, QStringLiteral("Italia"),
+        { yesterday.toString(Qt::ISODate) + QStringLiteral(",20,21,19,20.5,5000,20.5") });
+    row = quotes.QuoteOn(yesterday);
+    EXPECT_EQ(row->Chiusura, 12.4);
+    EXPECT_EQ(row->Volume, 1000);
+}
+
+TEST_F(QuoteFile, AnAddThatFailsAChecksStoresNothingAndKeepsTheDialogOpen)
+{
+    struct Case
+    {
+        QStringList texts;
+        QDate day;
+        QString message;
+    };
+    const QStringList good = local({ 12.5, 12, 12.1, 12.4, 1000 });
+    QStringList empty = good;
+    empty[1].clear();
+    const Case cases[] = {
+        { empty, QDate::currentDate(), Str(236) + Str(9) },
+        { good, QDate::currentDate().addDays(1), Str(237) },
+        // a day stored outside the loaded period: the whole file is searched
+        { good, QDate(1990, 3, 1), Str(235) },
+    };
+    for (const Case &c : cases) {
+        script.messages.clear();
+        answerAdd(c.texts, c.day);
+        BBAggiungiClick(nullptr, main, quotes, 14, QStringLiteral("Italia"));
+        EXPECT_EQ(script.messages, QStringList { c.message });
+        EXPECT_EQ(quotes.Valute().size(), 1) << c.message.toStdString();
+        EXPECT_EQ(quotes.QuoteOn(QDate(1990, 3, 1))->Chiusura, 2.5);
+    }
+}
+
+TEST_F(QuoteFile, DeleteAsksAndRemovesTheRowOnlyOnYesAndOnlyFromItsOwnFile)
+{
+    const QuoteRow row = quotes.Valute().first();
+    script.answer = QMessageBox::No;
+    BBCancellaClick(nullptr, main, quotes, row);
+    EXPECT_EQ(script.messages, QStringList { Str(233) });
+    EXPECT_EQ(quotes.Valute().size(), 1);
+
+    // a timed download that moved the quote store to another stock meanwhile
+    const QString other = root.file(QStringLiteral("Quotazioni/Italia/15.tvr"));
+    script.answer = QMessageBox::Yes;
+    bool timerDuringQuestion = true;
+    dialogHooks().runMessage = [&](QMessageBox &box) {
+        timerDuringQuestion = main.timer;
+        EXPECT_EQ(box.defaultButton(), static_cast<QAbstractButton *>(box.button(QMessageBox::No)));
+        EXPECT_EQ(box.icon(), QMessageBox::Question);
+        quotes.OpenQuoteFile(other);
+        MergeHistory(quotes, 15, QStringLiteral("Italia"),
+            { QStringLiteral("1990-03-01,2,3,1,2.5,700,2.5") });
+        return QMessageBox::Yes;
+    };
+    BBCancellaClick(nullptr, main, quotes, row);
+    EXPECT_FALSE(timerDuringQuestion);
+    EXPECT_EQ(quotes.Valute().size(), 1) << "another stock's row stays";
+
+    quotes.OpenQuoteFile(root.file(QStringLiteral("Quotazioni/Italia/14.tvr")));
+    script.answer = QMessageBox::Yes;
+    dialogHooks().runMessage = [](QMessageBox &) { return QMessageBox::Yes; };
+    BBCancellaClick(nullptr, main, quotes, row);
+    EXPECT_TRUE(quotes.Valute().isEmpty());
+}
