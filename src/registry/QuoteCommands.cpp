@@ -1,10 +1,14 @@
 #include "QuoteCommands.h"
 
+#include "DMArchivio.h"
 #include "Dialogs.h"
+#include "FModificaValori.h"
 #include "FNewQuotazione.h"
 #include "IMainWindow.h"
 #include "StoreError.h"
 #include "ULinguaggi.h"
+
+#include <QDateEdit>
 
 void BBAggiungiClick(
     QWidget *parent, IMainWindow &main, TQuotazioni &quotes, int stockId, const QString &country)
@@ -44,6 +48,25 @@ void BBCancellaClick(QWidget *parent, IMainWindow &main, TQuotazioni &quotes, co
             quotes.DeleteQuote(row.id);
         } catch (const StoreError &) {
             // nothing is deleted; the reload shows the file as it is
+        }
+    }
+    main.TCMainChange();
+}
+
+void DBAzioniDblClick(QWidget *parent, IMainWindow &main, TQuotazioni &quotes, TArchivio &archivio,
+    int stockId, const QuoteRow &row)
+{
+    TimerSuspension suspension(main);
+    const QString file = quotes.path();
+    TModificaValori dialog(row, parent);
+    dialog.date()->setEnabled(false);
+    if (RunModal(dialog) == QDialog::Accepted && quotes.isOpen() && quotes.path() == file) {
+        try {
+            quotes.UpdateQuote(dialog.state().row());
+            if (dialog.state().releasesFixedRow())
+                archivio.SetUltimoStorico(stockId, {});
+        } catch (const StoreError &) {
+            // the reload shows the file as it is
         }
     }
     main.TCMainChange();

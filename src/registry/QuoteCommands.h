@@ -14,3 +14,8 @@ void BBAggiungiClick(
     QWidget *parent, IMainWindow &main, TQuotazioni &quotes, int stockId, const QString &country);
 // Deletes the row after the user confirms, when the quote file is still the one it came from.
 void BBCancellaClick(QWidget *parent, IMainWindow &main, TQuotazioni &quotes, const QuoteRow &row);
+// The edit dialog on the row, its date shown disabled. OK stores the row; releasing a row that
+// was fixed empties the stock's UltimoStorico (the registry is bound to the stock's country), so
+// the next history download fetches the whole history and the service's values come back.
+void DBAzioniDblClick(QWidget *parent, IMainWindow &main, TQuotazioni &quotes, TArchivio &archivio,
+    int stockId, const QuoteRow &row);

@@ -261,6 +261,10 @@ void TPrincipale::createCentralArea()
     });
     connect(m_view, &TQuoteView::deleteRequested, this,
             [this](const QuoteRow &row) { BBCancellaClick(this, *this, m_quotazioni, row); });
+    connect(m_view, &TQuoteView::editRequested, this, [this](const QuoteRow &row) {
+        if (const auto holding = m_view->holding())
+            DBAzioniDblClick(this, *this, m_quotazioni, m_archivio, holding->id_Azione, row);
+    });
     split->addWidget(m_tree);
     split->addWidget(m_view);
     split->setSizes({289, 747});

@@ -35,13 +35,6 @@ namespace {
 
 constexpr int kRowsOfTab[] = {7, 31, 365, 21900};
 
-QString numberText(double value)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
-}
-
 // an empty edit stands for 0; a text that is no number stands for nothing
 std::optional<double> editValue(const QLineEdit *edit)
 {
@@ -434,12 +427,12 @@ void TQuoteView::fillHoldingPanel()
     m_dataAcquisto->setText(m_holding->DataAcquisto.isValid()
                                 ? m_holding->DataAcquisto.toString(QStringLiteral("dd/MM/yyyy"))
                                 : QString());
-    m_valutaAcquisto->setText(numberText(m_holding->ValutaAcquisto));
-    m_maxPerd->setText(numberText(m_holding->MaxPerd));
-    m_maxGua->setText(numberText(m_holding->MaxGua));
-    m_stop->setText(numberText(m_holding->Stop));
-    m_minimo->setText(numberText(m_holding->Minimo));
-    m_massimo->setText(numberText(m_holding->Massimo));
+    m_valutaAcquisto->setText(UserNumberText(m_holding->ValutaAcquisto));
+    m_maxPerd->setText(UserNumberText(m_holding->MaxPerd));
+    m_maxGua->setText(UserNumberText(m_holding->MaxGua));
+    m_stop->setText(UserNumberText(m_holding->Stop));
+    m_minimo->setText(UserNumberText(m_holding->Minimo));
+    m_massimo->setText(UserNumberText(m_holding->Massimo));
     // the lines of the stock being loaded, before its candles set the price axis
     placeAlertLines();
 }

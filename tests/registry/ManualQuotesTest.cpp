@@ -2,18 +2,22 @@
 #include "DMArchivio.h"
 #include "DMQuotazioni.h"
 #include "DialogScript.h"
+#include "FModificaValori.h"
 #include "FNewQuotazione.h"
 #include "FakeMainWindow.h"
 #include "QuoteCommands.h"
+#include "QuoteEditState.h"
 #include "SqlUtil.h"
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 #include "UMerge.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -204,4 +208,111 @@ TEST_F(QuoteFile, DeleteAsksAndRemovesTheRowOnlyOnYesAndOnlyFromItsOwnFile)
     dialogHooks().runMessage = [](QMessageBox &) { return QMessageBox::Yes; };
     BBCancellaClick(nullptr, main, quotes, row);
     EXPECT_TRUE(quotes.Valute().isEmpty());
+}
+
+TEST(QuoteEditState, TypingFixesTheRowAndReleasingARowThatWasFixedAsksForTheWholeHistory)
+{
+    enum Step { Type, Tick, Untick };
+    struct Case
+    {
+        bool fixedAtOpen;
+        QList<Step> steps;
+        bool imposto;
+        bool releases;
+    };
+    const Case cases[] = {
+        {false, {}, false, false},
+        {true, {}, true, false},
+        {true, {Untick}, false, true},
+        {false, {Type}, true, false},
+        {false, {Type, Untick}, false, true},
+        {false, {Tick, Untick}, false, true},
+        {true, {Untick, Tick}, true, false},
+    };
+    for (const Case &c : cases) {
+        QuoteRow row;
+        row.Chiusura = 2.5;
+        row.Imposto = c.fixedAtOpen;
+        QuoteEditState state(row);
+        for (Step s : c.steps) {
+            if (s == Type)
+                EXPECT_TRUE(state.type(3, QStringLiteral("3,75"), QLocale(QLocale::Italian)));
+            else
+                state.setImposto(s == Tick);
+        }
+        EXPECT_EQ(state.row().Imposto, c.imposto) << c.fixedAtOpen << " " << c.steps.size();
+        EXPECT_EQ(state.releasesFixedRow(), c.releases) << c.fixedAtOpen << " " << c.steps.size();
+    }
+    QuoteEditState state(QuoteRow{});
+    EXPECT_FALSE(state.type(0, QStringLiteral("12.5"), QLocale(QLocale::Italian)));
+    EXPECT_EQ(state.row().Massimo, 0) << "a text that is no number changes no value";
+    EXPECT_TRUE(state.type(3, QStringLiteral("3,75"), QLocale(QLocale::Italian)));
+    EXPECT_EQ(state.row().Chiusura, 3.75);
+}
+
+TEST_F(QuoteFile, TheEditDialogStoresTheRowAndReleasingAFixedRowEmptiesUltimoStorico)
+{
+    TArchivio archivio;
+    archivio.BindCountry(QStringLiteral("Italia"));
+    const QDate stamp(2026, 12, 1);
+    enum class Do { ReleaseFixed, TypeClose, TypeThenCancel, TypeNoNumber };
+    for (const Do what : {Do::ReleaseFixed, Do::TypeClose, Do::TypeThenCancel, Do::TypeNoNumber}) {
+        archivio.SetUltimoStorico(14, stamp);
+        QuoteRow row = quotes.Valute().first();
+        row.Chiusura = 2.5;
+        row.Imposto = what == Do::ReleaseFixed;
+        quotes.UpdateQuote(row);
+        script.onModal = [&](QDialog &d) {
+            auto &dialog = dynamic_cast<TModificaValori &>(d);
+            EXPECT_FALSE(dialog.date()->isEnabled());
+            EXPECT_EQ(dialog.date()->date(), QDate(1990, 3, 1));
+            EXPECT_FALSE(main.timer);
+            switch (what) {
+            case Do::ReleaseFixed:
+                EXPECT_TRUE(dialog.DBCheckBox1()->isChecked());
+                dialog.DBCheckBox1()->click();
+                break;
+            case Do::TypeClose:
+            case Do::TypeThenCancel:
+                dialog.edit(3)->selectAll();
+                QTest::keyClicks(dialog.edit(3), QLocale().toString(4.5));
+                EXPECT_TRUE(dialog.DBCheckBox1()->isChecked()) << "typing fixes the row";
+                break;
+            case Do::TypeNoNumber:
+                dialog.edit(3)->selectAll();
+                QTest::keyClicks(dialog.edit(3), QStringLiteral("x"));
+                EXPECT_EQ(dialog.edit(3)->text(), QLocale().toString(2.5)) << "refused in the edit";
+                dialog.edit(3)->selectAll();
+                QTest::keyClick(dialog.edit(3), Qt::Key_Delete);
+                dialog.BitBtn1Click();
+                EXPECT_EQ(dialog.result(), QDialog::Rejected) << "an empty value keeps the dialog open";
+                return int(QDialog::Rejected);
+            }
+            if (what == Do::TypeThenCancel)
+                return int(QDialog::Rejected);
+            dialog.BitBtn1Click();
+            return dialog.result();
+        };
+        DBAzioniDblClick(nullptr, main, quotes, archivio, 14, row);
+        const QuoteRow stored = quotes.Valute().first();
+        const auto ultimo = archivio.stock(14)->UltimoStorico;
+        switch (what) {
+        case Do::ReleaseFixed:
+            EXPECT_FALSE(stored.Imposto);
+            EXPECT_FALSE(ultimo.isValid()) << "the next download fetches the whole history";
+            break;
+        case Do::TypeClose:
+            EXPECT_EQ(stored.Chiusura, 4.5);
+            EXPECT_TRUE(stored.Imposto);
+            EXPECT_EQ(ultimo, stamp);
+            break;
+        case Do::TypeThenCancel:
+        case Do::TypeNoNumber:
+            EXPECT_EQ(stored.Chiusura, 2.5);
+            EXPECT_FALSE(stored.Imposto);
+            EXPECT_EQ(ultimo, stamp);
+            break;
+        }
+        EXPECT_TRUE(main.timer) << "given back";
+    }
 }

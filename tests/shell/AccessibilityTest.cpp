@@ -5,6 +5,7 @@
 #include "FDettagliAzioni.h"
 #include "FElencoAzioni.h"
 #include "FInfoProgramma.h"
+#include "FModificaValori.h"
 #include "FNewQuotazione.h"
 #include "FPortafoglio.h"
 #include "FPrincipale.h"
@@ -93,6 +94,7 @@ TEST(Accessibility, EveryControlOfTheMainWindowAndTheDialogsHasAPlainName)
                                                       m.progetto->Portafoglio(), quiet));
     dialogs.push_back(std::make_unique<TInfoProgramma>());
     dialogs.push_back(std::make_unique<TNewQuotazione>([](const QDate &) { return false; }));
+    dialogs.push_back(std::make_unique<TModificaValori>(QuoteRow{}));
     dialogs.push_back(std::make_unique<TAttesaDoppio>(&main));
     for (const auto &dialog : dialogs) {
         dialog->show();

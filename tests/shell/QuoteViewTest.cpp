@@ -2,6 +2,7 @@
 #include "DMQuotazioni.h"
 #include "DialogScript.h"
 #include "FPrincipale.h"
+#include "FModificaValori.h"
 #include "FNewQuotazione.h"
 #include "FQuoteView.h"
 #include "ProgramData.h"
@@ -524,4 +525,32 @@ TEST(TQuoteView, TheGridButtonsAddAFirstDayToAnEmptyViewAndDeleteIt)
     EXPECT_EQ(script.messages, QStringList{Str(233)});
     EXPECT_EQ(view->model()->rowCount(), 0);
     EXPECT_TRUE(f.m.quotazioni->Valute().isEmpty());
+}
+
+TEST(TQuoteView, ADoubleClickOnARowEditsItAndTheGridShowsTheNewValue)
+{
+    Fixture f;
+    f.addQuotes(13, {{10, 11, 9, 10}, {11, 21, 10, 20}});
+    f.open();
+    f.window->show();
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+    TQuoteView *view = f.window->quoteView();
+    DialogScript script;
+    script.onModal = [](QDialog &d) {
+        auto &dialog = dynamic_cast<TModificaValori &>(d);
+        EXPECT_FALSE(dialog.date()->isEnabled());
+        dialog.edit(3)->selectAll();
+        QTest::keyClicks(dialog.edit(3), QLocale().toString(19.5));
+        dialog.BitBtn1Click();
+        return dialog.result();
+    };
+    QTableView *grid = view->grid();
+    const QRect cell = grid->visualRect(view->model()->index(0, QuoteTableModel::ChiusuraSplit));
+    // the view opens the editor only on the row the first click pressed
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(script.modalTitles, QStringList{Str(228)});
+    ASSERT_EQ(view->model()->rowCount(), 2);
+    EXPECT_EQ(view->model()->rows().first().Chiusura, 19.5);
+    EXPECT_TRUE(view->model()->rows().first().Imposto);
 }
