@@ -2,6 +2,7 @@
 
 #include "DMArchivio.h"
 #include "Dialogs.h"
+#include "FImpostaSplit.h"
 #include "FModificaValori.h"
 #include "FNewQuotazione.h"
 #include "IMainWindow.h"
@@ -68,6 +69,21 @@ void DBAzioniDblClick(QWidget *parent, IMainWindow &main, TQuotazioni &quotes, T
         } catch (const StoreError &) {
             // the reload shows the file as it is
         }
+    }
+    main.TCMainChange();
+}
+
+void AImponiSplitExecute(QWidget *parent, IMainWindow &main, TQuotazioni &quotes)
+{
+    TimerSuspension suspension(main);
+    if (!quotes.isOpen())
+        return;
+    try {
+        TImpostaSplit list(quotes, parent);
+        RunModal(list);
+        quotes.ApplySplits();
+    } catch (const StoreError &e) {
+        ShowMessage(parent, QMessageBox::Critical, Str(136) + QLatin1Char('\n') + e.message());
     }
     main.TCMainChange();
 }

@@ -19,3 +19,7 @@ void BBCancellaClick(QWidget *parent, IMainWindow &main, TQuotazioni &quotes, co
 // the next history download fetches the whole history and the service's values come back.
 void DBAzioniDblClick(QWidget *parent, IMainWindow &main, TQuotazioni &quotes, TArchivio &archivio,
     int stockId, const QuoteRow &row);
+
+// The split list of the open quote file, then every row's adjustment rewritten from it however
+// the list closed, in one transaction: a failure is reported and leaves every row as it was.
+void AImponiSplitExecute(QWidget *parent, IMainWindow &main, TQuotazioni &quotes);

@@ -186,6 +186,8 @@ void TPrincipale::createActions()
             [this] { ApriElencoCompletoExecute(this, *this, m_archivio, m_progetto); });
     connect(action(QStringLiteral("AMostraElencoAzioni")), &QAction::triggered, this,
             [this] { AMostraElencoAzioniExecute(this, *this, m_archivio, m_progetto); });
+    connect(action(QStringLiteral("AImponiSplit")), &QAction::triggered, this,
+            [this] { AImponiSplitExecute(this, *this, m_quotazioni); });
     connect(action(QStringLiteral("AEsportaCSV")), &QAction::triggered, this, [this] {
         runLong([this] {
             AEsportaCSVExecute(this, *this, m_progetto, m_archivio, m_quotazioni, m_selectedSymbol);
@@ -194,8 +196,7 @@ void TPrincipale::createActions()
 
     // commands whose work is not built yet are shown but cannot be run
     for (const char *name : {"AApriGrafico",
-                             "AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere",
-                             "AImponiSplit"})
+                             "AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere"})
         action(QString::fromLatin1(name))->setEnabled(false);
 }
 
@@ -552,6 +553,8 @@ void TPrincipale::TLAzioniChange()
 void TPrincipale::TCMainChange()
 {
     m_view->TCMainChange();
+    // the split list belongs to the quote file of the selected stock
+    action(QStringLiteral("AImponiSplit"))->setEnabled(m_view->stockSelected() && m_quotazioni.isOpen());
 }
 
 bool TPrincipale::mainWindowVisible() const

@@ -2,17 +2,20 @@
 #include "DMArchivio.h"
 #include "DMQuotazioni.h"
 #include "DialogScript.h"
+#include "FImpostaSplit.h"
 #include "FModificaValori.h"
 #include "FNewQuotazione.h"
 #include "FakeMainWindow.h"
 #include "QuoteCommands.h"
 #include "QuoteEditState.h"
+#include "SplitListModel.h"
 #include "SqlUtil.h"
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 #include "UMerge.h"
 
 #include <QCheckBox>
+#include <QAction>
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
@@ -315,4 +318,86 @@ TEST_F(QuoteFile, TheEditDialogStoresTheRowAndReleasingAFixedRowEmptiesUltimoSto
         }
         EXPECT_TRUE(main.timer) << "given back";
     }
+}
+
+TEST_F(QuoteFile, TheSplitListEditsOneRowAtATimeAndRefusesASplitThatZeroesThePrices)
+{
+    quotes.SaveSplit({0, QDate(2001, 1, 1), -50});
+    SplitListModel list(quotes);
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_FALSE(list.editing());
+
+    const int added = list.AAggiungiSplit();
+    EXPECT_EQ(added, 0) << "the newest first";
+    EXPECT_TRUE(list.editing());
+    EXPECT_EQ(list.rows().at(0).Data, QDate::currentDate());
+    EXPECT_EQ(list.AAggiungiSplit(), added) << "no second row while one is pending";
+    EXPECT_EQ(list.rowCount(), 2);
+
+    const QModelIndex split = list.index(added, SplitListModel::Split);
+    struct Case
+    {
+        QVariant value;
+        bool taken;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {-100.0, false, Str(134)},
+        {QLocale().toString(-150.5), false, Str(134)},
+        {QStringLiteral("meta"), false, Str(236) + Str(187)},
+        {QLocale().toString(-66.5), true, {}},
+        {-50.0, true, {}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(list.setData(split, c.value), c.taken) << c.value.toString().toStdString();
+        EXPECT_EQ(list.refusal(), c.refusal) << c.value.toString().toStdString();
+    }
+    EXPECT_TRUE(quotes.Splits().size() == 1) << "nothing written before the save";
+    list.ASalva();
+    EXPECT_FALSE(list.editing());
+    ASSERT_EQ(quotes.Splits().size(), 2);
+    EXPECT_EQ(quotes.Splits().first().Split, -50);
+
+    // a change dropped, a row inserted and dropped, a stored row deleted
+    list.setData(list.index(1, SplitListModel::Split), 100.0);
+    list.ACancellaSplit(1);
+    EXPECT_EQ(list.rows().at(1).Split, -50);
+    list.AAggiungiSplit();
+    list.ACancellaSplit(0);
+    EXPECT_EQ(list.rowCount(), 2);
+    list.ACancellaSplit(1);
+    EXPECT_EQ(quotes.Splits().size(), 1);
+    EXPECT_EQ(quotes.Splits().first().Data, QDate::currentDate());
+}
+
+TEST_F(QuoteFile, TheSplitCommandAppliesTheListHoweverItCloses)
+{
+    MergeHistory(quotes, 14, QStringLiteral("Italia"), {QStringLiteral("2005-06-01,2,3,1,2.5,700,2.5")});
+    RunSql(quotes.database(), QStringLiteral("UPDATE Valute SET Split=25"));
+    // closed without changes: every row recomputed all the same
+    AImponiSplitExecute(nullptr, main, quotes);
+    for (const QuoteRow &r : quotes.Valute())
+        EXPECT_EQ(r.Split, 0);
+
+    // a split added and OK: stored and applied at once
+    script.onModal = [&](QDialog &d) {
+        auto &list = dynamic_cast<TImpostaSplit &>(d);
+        EXPECT_FALSE(main.timer);
+        EXPECT_TRUE(list.AAggiungiSplit()->isEnabled());
+        EXPECT_FALSE(list.ASalva()->isEnabled());
+        list.AAggiungiSplit()->trigger();
+        EXPECT_FALSE(list.AAggiungiSplit()->isEnabled());
+        EXPECT_TRUE(list.ASalva()->isEnabled());
+        list.model()->setData(list.model()->index(0, SplitListModel::Data), QDate(2005, 6, 1));
+        list.model()->setData(list.model()->index(0, SplitListModel::Split), -50.0);
+        list.BBOKClick();
+        return list.result();
+    };
+    AImponiSplitExecute(nullptr, main, quotes);
+    EXPECT_TRUE(main.timer);
+    const QList<QuoteRow> rows = quotes.Valute();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].Split, -50);
+    EXPECT_DOUBLE_EQ(rows[0].ChiusuraSplit(), 1.25);
+    EXPECT_EQ(rows[1].Split, 0) << "the split day is already on the new basis";
 }

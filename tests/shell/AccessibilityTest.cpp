@@ -5,6 +5,7 @@
 #include "FDettagliAzioni.h"
 #include "FElencoAzioni.h"
 #include "FInfoProgramma.h"
+#include "FImpostaSplit.h"
 #include "FModificaValori.h"
 #include "FNewQuotazione.h"
 #include "FPortafoglio.h"
@@ -95,6 +96,7 @@ TEST(Accessibility, EveryControlOfTheMainWindowAndTheDialogsHasAPlainName)
     dialogs.push_back(std::make_unique<TInfoProgramma>());
     dialogs.push_back(std::make_unique<TNewQuotazione>([](const QDate &) { return false; }));
     dialogs.push_back(std::make_unique<TModificaValori>(QuoteRow{}));
+    dialogs.push_back(std::make_unique<TImpostaSplit>(*m.quotazioni));
     dialogs.push_back(std::make_unique<TAttesaDoppio>(&main));
     for (const auto &dialog : dialogs) {
         dialog->show();

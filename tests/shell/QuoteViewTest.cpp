@@ -2,11 +2,13 @@
 #include "DMQuotazioni.h"
 #include "DialogScript.h"
 #include "FPrincipale.h"
+#include "FImpostaSplit.h"
 #include "FModificaValori.h"
 #include "FNewQuotazione.h"
 #include "FQuoteView.h"
 #include "ProgramData.h"
 #include "QuoteTableModel.h"
+#include "SplitListModel.h"
 #include "SqlUtil.h"
 #include "Startup.h"
 #include "StockTree.h"
@@ -553,4 +555,53 @@ TEST(TQuoteView, ADoubleClickOnARowEditsItAndTheGridShowsTheNewValue)
     ASSERT_EQ(view->model()->rowCount(), 2);
     EXPECT_EQ(view->model()->rows().first().Chiusura, 19.5);
     EXPECT_TRUE(view->model()->rows().first().Imposto);
+}
+
+TEST(TQuoteView, ASplitOfMinusFiftyHalvesTheGridAndTheCandlesOfTheEarlierDays)
+{
+    Fixture f;
+    f.addQuotes(13, {{10, 11, 9, 10}, {11, 21, 10, 20}, {20, 22, 18, 20}});
+    f.open();
+    f.window->show();
+    QAction *split = f.window->action(QStringLiteral("AImponiSplit"));
+    EXPECT_FALSE(split->isEnabled()) << "a country is selected";
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+    ASSERT_TRUE(split->isEnabled());
+    TQuoteView *view = f.window->quoteView();
+
+    DialogScript script;
+    script.onModal = [](QDialog &d) {
+        auto &list = dynamic_cast<TImpostaSplit &>(d);
+        list.show();
+        list.AAggiungiSplit()->trigger();
+        list.model()->setData(list.model()->index(0, SplitListModel::Data), QDate(2024, 3, 6));
+        // typed in the grid: a split that would zero every earlier price is refused
+        QTableView *grid = list.grid();
+        grid->setCurrentIndex(list.model()->index(0, SplitListModel::Split));
+        const auto type = [grid](double value) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // closed editors
+            grid->edit(grid->currentIndex());
+            auto *editor = grid->viewport()->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_TRUE(editor);
+            editor->setText(QLocale().toString(value));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        type(-100);
+        type(-50);
+        list.BBOKClick();
+        return list.result();
+    };
+    split->trigger();
+    EXPECT_EQ(script.modalTitles, QStringList{Str(185)});
+    EXPECT_EQ(script.messages, QStringList{Str(134)});
+    const QList<QuoteRow> rows = view->model()->rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].ChiusuraSplit(), 20) << "the split day keeps its prices";
+    EXPECT_EQ(rows[1].ChiusuraSplit(), 10);
+    EXPECT_EQ(rows[2].ChiusuraSplit(), 5);
+    EXPECT_EQ(view->model()->data(view->model()->index(2, QuoteTableModel::MassimoSplit)).toString(),
+              QLocale().toString(5.5));
+    EXPECT_NEAR(view->chart()->priceRange().lower, 4.5 - 0.25 * (22 - 4.5), 1e-6)
+        << "the candles of the earlier days halve too";
 }
