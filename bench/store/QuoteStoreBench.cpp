@@ -93,4 +93,53 @@ void BM_CloseOnOrBeforeEveryDayOf30Years(benchmark::State &state)
 }
 BENCHMARK(BM_CloseOnOrBeforeEveryDayOf30Years)->Unit(benchmark::kMillisecond);
 
+// The split rewrite of 50,000 rows and 10 splits against one raw update of every row.
+struct SplitFixture
+{
+    QTemporaryDir dir;
+    TQuotazioni quotes;
+
+    SplitFixture()
+    {
+        SetProgramFolder(dir.path());
+        QDir(dir.path()).mkpath(QStringLiteral("Seed"));
+        QDir(dir.path()).mkpath(QStringLiteral("Quotazioni/Italia"));
+        QFile::copy(QStringLiteral(TAVREL_STAGE_DIR "/Seed/Quotazioni.tvr"), SeedQuotePath());
+        quotes.OpenQuoteFile(QuoteFilePath(QStringLiteral("Italia"), 2));
+        DbTransaction t(quotes.database());
+        QDate day(1880, 1, 1);
+        for (int i = 0; i < 50000; ++i, day = day.addDays(1))
+            RunSql(quotes.database(), QStringLiteral("INSERT INTO Valute (Data, Chiusura) VALUES (?, 10)"),
+                   {SqlDate(day)});
+        t.commit();
+        for (int i = 0; i < 10; ++i)
+            quotes.SaveSplit({0, QDate(1890 + i * 12, 6, 1), i % 2 ? 100.0 : -50.0});
+    }
+};
+
+SplitFixture &splitFixture()
+{
+    static SplitFixture f;
+    return f;
+}
+
+void BM_RawUpdateOfEveryRow(benchmark::State &state)
+{
+    SplitFixture &f = splitFixture();
+    for (auto _ : state) {
+        DbTransaction t(f.quotes.database());
+        RunSql(f.quotes.database(), QStringLiteral("UPDATE Valute SET Split=0"));
+        t.commit();
+    }
+}
+BENCHMARK(BM_RawUpdateOfEveryRow)->Unit(benchmark::kMillisecond);
+
+void BM_ApplyTenSplitsTo50000Rows(benchmark::State &state)
+{
+    SplitFixture &f = splitFixture();
+    for (auto _ : state)
+        f.quotes.ApplySplits();
+}
+BENCHMARK(BM_ApplyTenSplitsTo50000Rows)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -57,6 +57,13 @@ std::optional<double> ReadUserNumber(const QString &text, const QLocale &locale)
     return value;
 }
 
+QString UserNumberText(double value, const QLocale &locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
 std::optional<double> GainLevel(bool held, const QString &maxGua, double valutaAcquisto, const QLocale &locale)
 {
     const auto percent = ReadUserNumber(maxGua, locale);

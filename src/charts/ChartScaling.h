@@ -33,6 +33,8 @@ double RoundTo4(double value);
 
 // A number typed by the user; nothing for a text that is not one.
 std::optional<double> ReadUserNumber(const QString &text, const QLocale &locale = QLocale::system());
+// A number as the user reads and types it: shortest form, no thousands separators.
+QString UserNumberText(double value, const QLocale &locale = QLocale::system());
 
 // The alert lines of a holding. Each is shown only for a positive number; the loss and gain
 // levels only while shares are held.

@@ -14,6 +14,7 @@
 #include "UScaricaDati.h"
 #include "UScaricaReal.h"
 #include "ExportCommands.h"
+#include "QuoteCommands.h"
 #include "RegistryCommands.h"
 #include "FAttesaDoppio.h"
 #include "FInfoProgramma.h"
@@ -185,6 +186,8 @@ void TPrincipale::createActions()
             [this] { ApriElencoCompletoExecute(this, *this, m_archivio, m_progetto); });
     connect(action(QStringLiteral("AMostraElencoAzioni")), &QAction::triggered, this,
             [this] { AMostraElencoAzioniExecute(this, *this, m_archivio, m_progetto); });
+    connect(action(QStringLiteral("AImponiSplit")), &QAction::triggered, this,
+            [this] { AImponiSplitExecute(this, *this, m_quotazioni); });
     connect(action(QStringLiteral("AEsportaCSV")), &QAction::triggered, this, [this] {
         runLong([this] {
             AEsportaCSVExecute(this, *this, m_progetto, m_archivio, m_quotazioni, m_selectedSymbol);
@@ -193,8 +196,7 @@ void TPrincipale::createActions()
 
     // commands whose work is not built yet are shown but cannot be run
     for (const char *name : {"AApriGrafico",
-                             "AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere",
-                             "AImponiSplit"})
+                             "AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere"})
         action(QString::fromLatin1(name))->setEnabled(false);
 }
 
@@ -254,6 +256,16 @@ void TPrincipale::createCentralArea()
     m_view = new TQuoteView(m_progetto, m_quotazioni, {a("AAcquistare"), a("AVendere"), a("AImponiSplit")},
                             a("AStampaGrafico"), split);
     connect(a("AStampaGrafico"), &QAction::triggered, m_view, &TQuoteView::AStampaGraficoExecute);
+    connect(m_view, &TQuoteView::addRequested, this, [this] {
+        if (const auto holding = m_view->holding())
+            BBAggiungiClick(this, *this, m_quotazioni, holding->id_Azione, holding->Nazione);
+    });
+    connect(m_view, &TQuoteView::deleteRequested, this,
+            [this](const QuoteRow &row) { BBCancellaClick(this, *this, m_quotazioni, row); });
+    connect(m_view, &TQuoteView::editRequested, this, [this](const QuoteRow &row) {
+        if (const auto holding = m_view->holding())
+            DBAzioniDblClick(this, *this, m_quotazioni, m_archivio, holding->id_Azione, row);
+    });
     split->addWidget(m_tree);
     split->addWidget(m_view);
     split->setSizes({289, 747});
@@ -543,6 +555,8 @@ void TPrincipale::TLAzioniChange()
 void TPrincipale::TCMainChange()
 {
     m_view->TCMainChange();
+    // the split list belongs to the quote file of the selected stock
+    action(QStringLiteral("AImponiSplit"))->setEnabled(m_view->stockSelected() && m_quotazioni.isOpen());
 }
 
 bool TPrincipale::mainWindowVisible() const

@@ -36,13 +36,6 @@ namespace {
 
 constexpr int kRowsOfTab[] = {7, 31, 365, 21900};
 
-QString numberText(double value)
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
-}
-
 // an empty edit stands for 0; a text that is no number stands for nothing
 std::optional<double> editValue(const QLineEdit *edit)
 {
@@ -144,9 +137,18 @@ QWidget *TQuoteView::createBottomPanel(const QList<QAction *> &holdingActions)
     m_add = new QPushButton(m_bottom);
     m_add->setObjectName(QStringLiteral("BBAggiungi"));
     m_add->setEnabled(false);
+    connect(m_add, &QPushButton::clicked, this, &TQuoteView::addRequested);
     m_delete = new QPushButton(m_bottom);
     m_delete->setObjectName(QStringLiteral("BBCancella"));
     m_delete->setEnabled(false);
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        if (const auto row = currentRow())
+            emit deleteRequested(*row);
+    });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+        if (const auto row = currentRow())
+            emit editRequested(*row);
+    });
     auto *gridButtons = new QHBoxLayout;
     gridButtons->addWidget(m_add);
     gridButtons->addWidget(m_delete);
@@ -346,6 +348,9 @@ void TQuoteView::TCMainChange()
         }
     }
     m_chart->setTitleLine(title);
+    // the stock's own id and country come from its holding, so an empty view can get a first row
+    m_add->setEnabled(m_holding.has_value());
+    m_delete->setEnabled(m_holding && m_model->rowCount() > 0);
     if (!stockSelected())
         fillHoldingPanel();
     const bool shown = stockSelected();
@@ -396,6 +401,14 @@ void TQuoteView::LoadQuoteView(int id, const QString &country, int tab)
     DBMaxGuaChange();
 }
 
+std::optional<QuoteRow> TQuoteView::currentRow() const
+{
+    const int r = m_grid->currentIndex().row();
+    if (r < 0 || r >= m_model->rows().size())
+        return std::nullopt;
+    return m_model->rows().at(r);
+}
+
 void TQuoteView::fillHoldingPanel()
 {
     const QSignalBlocker b1(m_maxPerd), b2(m_maxGua), b3(m_stop), b4(m_minimo), b5(m_massimo);
@@ -416,12 +429,12 @@ void TQuoteView::fillHoldingPanel()
     m_dataAcquisto->setText(m_holding->DataAcquisto.isValid()
                                 ? m_holding->DataAcquisto.toString(QStringLiteral("dd/MM/yyyy"))
                                 : QString());
-    m_valutaAcquisto->setText(numberText(m_holding->ValutaAcquisto));
-    m_maxPerd->setText(numberText(m_holding->MaxPerd));
-    m_maxGua->setText(numberText(m_holding->MaxGua));
-    m_stop->setText(numberText(m_holding->Stop));
-    m_minimo->setText(numberText(m_holding->Minimo));
-    m_massimo->setText(numberText(m_holding->Massimo));
+    m_valutaAcquisto->setText(UserNumberText(m_holding->ValutaAcquisto));
+    m_maxPerd->setText(UserNumberText(m_holding->MaxPerd));
+    m_maxGua->setText(UserNumberText(m_holding->MaxGua));
+    m_stop->setText(UserNumberText(m_holding->Stop));
+    m_minimo->setText(UserNumberText(m_holding->Minimo));
+    m_massimo->setText(UserNumberText(m_holding->Massimo));
     // the lines of the stock being loaded, before its candles set the price axis
     placeAlertLines();
 }

@@ -19,6 +19,7 @@ class QTableView;
 class QToolButton;
 class QuoteTableModel;
 class TQuotazioni;
+struct QuoteRow;
 
 // The node selected in the stock tree, as the quote view needs it.
 struct TreeSelection
@@ -63,6 +64,8 @@ public:
     void AStampaGraficoExecute();
 
     std::optional<PortafoglioRow> holding() const { return m_holding; }
+    // the grid's current row
+    std::optional<QuoteRow> currentRow() const;
     CandleChart *chart() const { return m_chart; }
     QTableView *grid() const { return m_grid; }
     QuoteTableModel *model() const { return m_model; }
@@ -76,6 +79,12 @@ public:
     bool chartShown() const;
     bool gridShown() const;
     double volumeAxisMax() const { return m_volumeAxisMax; }
+
+signals:
+    // the grid's add and delete buttons and a double-click on a row
+    void addRequested();
+    void deleteRequested(const QuoteRow &row);
+    void editRequested(const QuoteRow &row);
 
 private:
     QWidget *createChartPanel(QAction *printAction);

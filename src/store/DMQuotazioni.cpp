@@ -1,5 +1,6 @@
 #include "DMQuotazioni.h"
 
+#include "DbTransaction.h"
 #include "ProgramData.h"
 #include "SqlUtil.h"
 #include "SqliteQuery.h"
@@ -144,4 +145,74 @@ QList<QuoteRow> TQuotazioni::Newest(int count, int idAzione, const QString &nazi
                                       "ORDER BY Ora DESC LIMIT ?"),
                        {idAzione, nazione, count - rows.size()});
     return rows;
+}
+
+int TQuotazioni::InsertFixedQuote(const QuoteRow &row)
+{
+    const QSqlQuery q = RunSql(
+        m_db,
+        QStringLiteral("INSERT INTO Valute (Data, Massimo, Minimo, Apertura, Chiusura, Volume, Nazione, id_azione, "
+                       "Split, Imposto) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 1)"),
+        {SqlDate(row.Data), row.Massimo, row.Minimo, row.Apertura, row.Chiusura, row.Volume, row.Nazione,
+         row.id_azione});
+    return q.lastInsertId().toInt();
+}
+
+void TQuotazioni::UpdateQuote(const QuoteRow &row)
+{
+    RunSql(m_db,
+           QStringLiteral("UPDATE Valute SET Massimo=?, Minimo=?, Apertura=?, Chiusura=?, Volume=?, Imposto=? "
+                          "WHERE id=?"),
+           {row.Massimo, row.Minimo, row.Apertura, row.Chiusura, row.Volume, row.Imposto ? 1 : 0, row.id});
+}
+
+void TQuotazioni::DeleteQuote(int id)
+{
+    RunSql(m_db, QStringLiteral("DELETE FROM Valute WHERE id=?"), {id});
+}
+
+QList<SplitRow> TQuotazioni::Splits() const
+{
+    QList<SplitRow> rows;
+    QSqlQuery q = RunSql(m_db, QStringLiteral("SELECT id, Data, Split FROM Split ORDER BY Data DESC, id DESC"));
+    while (q.next())
+        rows << SplitRow{q.value(0).toInt(), DateFromSql(q.value(1)), DoubleFromSql(q.value(2))};
+    return rows;
+}
+
+int TQuotazioni::SaveSplit(const SplitRow &row)
+{
+    if (row.id > 0) {
+        RunSql(m_db, QStringLiteral("UPDATE Split SET Data=?, Split=? WHERE id=?"),
+               {SqlDate(row.Data), row.Split, row.id});
+        return row.id;
+    }
+    const QSqlQuery q
+        = RunSql(m_db, QStringLiteral("INSERT INTO Split (Data, Split) VALUES (?, ?)"), {SqlDate(row.Data), row.Split});
+    return q.lastInsertId().toInt();
+}
+
+void TQuotazioni::DeleteSplit(int id)
+{
+    RunSql(m_db, QStringLiteral("DELETE FROM Split WHERE id=?"), {id});
+}
+
+void TQuotazioni::ApplySplits()
+{
+    if (!isOpen())
+        return;
+    DbTransaction transaction(m_db);
+    RunSql(m_db, QStringLiteral("UPDATE Valute SET Split=0"));
+    // one statement per split over every earlier row; the split day itself is already on
+    // the new basis. Compounding makes the order of the splits irrelevant.
+    QSqlQuery splits = RunSql(m_db, QStringLiteral("SELECT Data, Split FROM Split ORDER BY Data"));
+    QList<std::pair<QVariant, double>> list;
+    while (splits.next())
+        list.append({splits.value(0), DoubleFromSql(splits.value(1))});
+    splits.finish();
+    for (const auto &[day, s] : list) {
+        RunSql(m_db, QStringLiteral("UPDATE Valute SET Split = Split + ? + (? * Split) / 100 WHERE Data < ?"),
+               {s, s, day});
+    }
+    transaction.commit();
 }

@@ -34,6 +34,14 @@ struct QuoteRow
     double ChiusuraSplit() const { return Chiusura * factor(); }
 };
 
+// One split of the stock: Split is the change of the price in percent (-50 halves it).
+struct SplitRow
+{
+    int id = 0; // 0 for a row not stored yet
+    QDate Data;
+    double Split = 0;
+};
+
 // The one open quote file, Quotazioni/<Country>/<id>.tvr.
 class TQuotazioni
 {
@@ -64,6 +72,22 @@ public:
     std::optional<QuoteRow> QuoteOn(const QDate &day) const;
     // the newest count rows of the stock, newest first
     QList<QuoteRow> Newest(int count, int idAzione, const QString &nazione) const;
+
+    // A row entered by hand: fixed (Imposto), without split adjustment and without time.
+    // Returns its id.
+    int InsertFixedQuote(const QuoteRow &row);
+    // prices, volume and Imposto of the row with the id
+    void UpdateQuote(const QuoteRow &row);
+    void DeleteQuote(int id);
+
+    // the splits, newest first
+    QList<SplitRow> Splits() const;
+    // stores a new row (id 0) or updates a stored one; returns its id
+    int SaveSplit(const SplitRow &row);
+    void DeleteSplit(int id);
+    // Gives every row the compounded adjustment of all splits dated strictly after its day,
+    // (1 + Split/100) = product of (1 + s/100). One transaction: a failure changes nothing.
+    void ApplySplits();
 
 private:
     QList<QuoteRow> select(const QString &tail, const QVariantList &values) const;

@@ -5,6 +5,9 @@
 #include "FDettagliAzioni.h"
 #include "FElencoAzioni.h"
 #include "FInfoProgramma.h"
+#include "FImpostaSplit.h"
+#include "FModificaValori.h"
+#include "FNewQuotazione.h"
 #include "FPortafoglio.h"
 #include "FPrincipale.h"
 #include "FQuoteView.h"
@@ -91,6 +94,9 @@ TEST(Accessibility, EveryControlOfTheMainWindowAndTheDialogsHasAPlainName)
     dialogs.push_back(std::make_unique<TScegliAzioni>(QStringList{QStringLiteral("Italia")}, *m.archivio,
                                                       m.progetto->Portafoglio(), quiet));
     dialogs.push_back(std::make_unique<TInfoProgramma>());
+    dialogs.push_back(std::make_unique<TNewQuotazione>([](const QDate &) { return false; }));
+    dialogs.push_back(std::make_unique<TModificaValori>(QuoteRow{}));
+    dialogs.push_back(std::make_unique<TImpostaSplit>(*m.quotazioni));
     dialogs.push_back(std::make_unique<TAttesaDoppio>(&main));
     for (const auto &dialog : dialogs) {
         dialog->show();

@@ -2,10 +2,14 @@
 #include "DMQuotazioni.h"
 #include "DialogScript.h"
 #include "FPrincipale.h"
+#include "FImpostaSplit.h"
+#include "FModificaValori.h"
+#include "FNewQuotazione.h"
 #include "FQuoteView.h"
 #include "FileHold.h"
 #include "ProgramData.h"
 #include "QuoteTableModel.h"
+#include "SplitListModel.h"
 #include "SqlUtil.h"
 #include "Startup.h"
 #include "StockTree.h"
@@ -15,6 +19,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -650,4 +656,123 @@ TEST(TQuoteView, EachReloadDrawsTheChartOnceAndSwitchingStocksLeavesItsObjectsAs
     }
     EXPECT_EQ(census(), before);
     EXPECT_EQ(chart->candleCount(), 60);
+}
+
+TEST(TQuoteView, TheGridButtonsAddAFirstDayToAnEmptyViewAndDeleteIt)
+{
+    Fixture f;
+    f.addQuotes(14, {});
+    f.open();
+    f.window->show();
+    TQuoteView *view = f.window->quoteView();
+    auto *add = view->findChild<QPushButton *>(QStringLiteral("BBAggiungi"));
+    auto *del = view->findChild<QPushButton *>(QStringLiteral("BBCancella"));
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENI")));
+    ASSERT_EQ(view->model()->rowCount(), 0);
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_FALSE(del->isEnabled()) << "no row to delete";
+
+    DialogScript script;
+    const QDate day = QDate::currentDate().addDays(-3);
+    script.onModal = [&](QDialog &d) {
+        auto &dialog = dynamic_cast<TNewQuotazione &>(d);
+        const double values[] = {12.5, 12, 12.1, 12.4, 1000};
+        for (int i = 0; i < 5; ++i)
+            dialog.edit(i)->setText(QLocale().toString(values[i]));
+        dialog.date()->setDate(day);
+        dialog.BitBtn1Click();
+        return dialog.result();
+    };
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(script.modalTitles, QStringList{Str(234)});
+    ASSERT_EQ(view->model()->rowCount(), 1) << "the view is reloaded";
+    const QuoteRow row = view->model()->rows().first();
+    EXPECT_EQ(row.Data, day);
+    EXPECT_EQ(row.id_azione, 14);
+    EXPECT_EQ(row.Nazione.toLower(), QStringLiteral("italia"));
+    EXPECT_TRUE(row.Imposto);
+    EXPECT_TRUE(del->isEnabled());
+
+    script.answer = QMessageBox::Yes;
+    QTest::mouseClick(del, Qt::LeftButton);
+    EXPECT_EQ(script.messages, QStringList{Str(233)});
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    EXPECT_TRUE(f.m.quotazioni->Valute().isEmpty());
+}
+
+TEST(TQuoteView, ADoubleClickOnARowEditsItAndTheGridShowsTheNewValue)
+{
+    Fixture f;
+    f.addQuotes(13, {{10, 11, 9, 10}, {11, 21, 10, 20}});
+    f.open();
+    f.window->show();
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+    TQuoteView *view = f.window->quoteView();
+    DialogScript script;
+    script.onModal = [](QDialog &d) {
+        auto &dialog = dynamic_cast<TModificaValori &>(d);
+        EXPECT_FALSE(dialog.date()->isEnabled());
+        dialog.edit(3)->selectAll();
+        QTest::keyClicks(dialog.edit(3), QLocale().toString(19.5));
+        dialog.BitBtn1Click();
+        return dialog.result();
+    };
+    QTableView *grid = view->grid();
+    const QRect cell = grid->visualRect(view->model()->index(0, QuoteTableModel::ChiusuraSplit));
+    // the view opens the editor only on the row the first click pressed
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(script.modalTitles, QStringList{Str(228)});
+    ASSERT_EQ(view->model()->rowCount(), 2);
+    EXPECT_EQ(view->model()->rows().first().Chiusura, 19.5);
+    EXPECT_TRUE(view->model()->rows().first().Imposto);
+}
+
+TEST(TQuoteView, ASplitOfMinusFiftyHalvesTheGridAndTheCandlesOfTheEarlierDays)
+{
+    Fixture f;
+    f.addQuotes(13, {{10, 11, 9, 10}, {11, 21, 10, 20}, {20, 22, 18, 20}});
+    f.open();
+    f.window->show();
+    QAction *split = f.window->action(QStringLiteral("AImponiSplit"));
+    EXPECT_FALSE(split->isEnabled()) << "a country is selected";
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+    ASSERT_TRUE(split->isEnabled());
+    TQuoteView *view = f.window->quoteView();
+
+    DialogScript script;
+    script.onModal = [](QDialog &d) {
+        auto &list = dynamic_cast<TImpostaSplit &>(d);
+        list.show();
+        list.AAggiungiSplit()->trigger();
+        list.model()->setData(list.model()->index(0, SplitListModel::Data), QDate(2024, 3, 6));
+        // typed in the grid: a split that would zero every earlier price is refused
+        QTableView *grid = list.grid();
+        grid->setCurrentIndex(list.model()->index(0, SplitListModel::Split));
+        const auto type = [grid](double value) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // closed editors
+            grid->edit(grid->currentIndex());
+            auto *editor = grid->viewport()->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_TRUE(editor);
+            editor->setText(QLocale().toString(value));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        type(-100);
+        type(-50);
+        list.BBOKClick();
+        return list.result();
+    };
+    split->trigger();
+    EXPECT_EQ(script.modalTitles, QStringList{Str(185)});
+    EXPECT_EQ(script.messages, QStringList{Str(134)});
+    const QList<QuoteRow> rows = view->model()->rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].ChiusuraSplit(), 20) << "the split day keeps its prices";
+    EXPECT_EQ(rows[1].ChiusuraSplit(), 10);
+    EXPECT_EQ(rows[2].ChiusuraSplit(), 5);
+    EXPECT_EQ(view->model()->data(view->model()->index(2, QuoteTableModel::MassimoSplit)).toString(),
+              QLocale().toString(5.5));
+    EXPECT_NEAR(view->chart()->priceRange().lower, 4.5 - 0.25 * (22 - 4.5), 1e-6)
+        << "the candles of the earlier days halve too";
 }

@@ -266,3 +266,48 @@ TEST(TQuotazioni, CloseOnOrBefore)
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(quotes.CloseOnOrBefore(c.day), c.expected) << c.day.toString(Qt::ISODate).toStdString();
 }
+
+TEST(ApplySplits, EachRowGetsTheCompoundedAdjustmentOfTheSplitsAfterItsDayInOneTransaction)
+{
+    TestRoot root;
+    const QString path = root.file(QStringLiteral("Quotazioni/Italia/5.tvr"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    TQuotazioni quotes;
+    quotes.OpenQuoteFile(path);
+    const char *days[] = {"2005-05-31", "2005-06-01", "2006-02-28", "2006-03-01", "2007-01-01"};
+    for (const char *day : days)
+        insertQuote(quotes, day, 10, 33); // a stale adjustment the rewrite replaces
+
+    struct Case
+    {
+        QList<std::pair<const char *, double>> splits;
+        std::vector<double> expected; // Split of each day above
+    };
+    const Case cases[] = {
+        {{}, {0, 0, 0, 0, 0}},
+        {{{"2005-06-01", -50}}, {-50, 0, 0, 0, 0}},
+        {{{"2006-03-01", -50}, {"2005-06-01", -50}}, {-75, -50, -50, 0, 0}},
+        {{{"2005-06-01", -50}, {"2006-03-01", 100}}, {0, 100, 100, 0, 0}},
+        // a split dated in the future adjusts every stored row
+        {{{"2099-01-01", 900}}, {900, 900, 900, 900, 900}},
+    };
+    for (const Case &c : cases) {
+        RunSql(quotes.database(), QStringLiteral("DELETE FROM Split"));
+        for (const auto &[day, split] : c.splits)
+            quotes.SaveSplit({0, QDate::fromString(QString::fromLatin1(day), Qt::ISODate), split});
+        quotes.ApplySplits();
+        const QList<QuoteRow> rows = quotes.Valute();
+        ASSERT_EQ(rows.size(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(rows[i].Split, c.expected[i], 1e-9) << c.splits.size() << " splits, " << days[i];
+    }
+    EXPECT_DOUBLE_EQ(quotes.Valute().first().ChiusuraSplit(), 100);
+
+    // a statement that fails half-way leaves every row as it was
+    quotes.SaveSplit({0, QDate(2005, 6, 1), -50});
+    RunSql(quotes.database(), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF Split ON Valute "
+                                             "WHEN NEW.Split = 400 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(quotes.ApplySplits(), StoreError);
+    for (const QuoteRow &r : quotes.Valute())
+        EXPECT_EQ(r.Split, 900) << r.Data.toString(Qt::ISODate).toStdString();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "DMQuotazioni.h"
+
+#include <QLocale>
+
+// The row the edit dialog works on. Typing a value fixes the row; a row that was fixed when the
+// dialog opened, or became fixed while it was open, and is released at the end makes the
+// stock's whole history download again, so the service's values come back.
+class QuoteEditState
+{
+public:
+    explicit QuoteEditState(const QuoteRow &row);
+
+    const QuoteRow &row() const { return m_row; }
+    // a value typed in field 0 high, 1 low, 2 open, 3 close, 4 volume; the row becomes fixed.
+    // False for a text that is no number: the row keeps its value.
+    bool type(int field, const QString &text, const QLocale &locale = QLocale::system());
+    // the fixed-by-hand box
+    void setImposto(bool fixed);
+    bool releasesFixedRow() const { return m_wasFixed && !m_row.Imposto; }
+
+private:
+    QuoteRow m_row;
+    bool m_wasFixed;
+};
