@@ -16,6 +16,7 @@
 #include "ExportCommands.h"
 #include "RegistryCommands.h"
 #include "FAttesaDoppio.h"
+#include "FGrafici.h"
 #include "FInfoProgramma.h"
 #include "FSceltaPortafoglio.h"
 #include "FSettaggi.h"
@@ -191,9 +192,10 @@ void TPrincipale::createActions()
         });
     });
 
+    connect(action(QStringLiteral("AApriGrafico")), &QAction::triggered, this, &TPrincipale::AApriGraficoExecute);
+
     // commands whose work is not built yet are shown but cannot be run
-    for (const char *name : {"AApriGrafico",
-                             "AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere",
+    for (const char *name : {"AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere",
                              "AImponiSplit"})
         action(QString::fromLatin1(name))->setEnabled(false);
 }
@@ -541,6 +543,17 @@ void TPrincipale::TLAzioniChange()
 void TPrincipale::TCMainChange()
 {
     m_view->TCMainChange();
+    // the analysis window opens on a stock only
+    action(QStringLiteral("AApriGrafico"))->setEnabled(m_view->stockSelected());
+}
+
+void TPrincipale::AApriGraficoExecute()
+{
+    const auto selection = m_view->selection();
+    if (!selection || selection->stockId <= 0 || !m_quotazioni.isOpen())
+        return;
+    ::AApriGraficoExecute(*this, this, m_quotazioni.path(), selection->nomeAzione,
+                          currentSettings().value_or(ImpostazioniRow::Defaults()));
 }
 
 bool TPrincipale::mainWindowVisible() const

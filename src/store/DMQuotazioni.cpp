@@ -121,6 +121,13 @@ std::optional<QuoteRow> TQuotazioni::QuoteOn(const QDate &day) const
     return rows.first();
 }
 
+QList<QuoteRow> TQuotazioni::PricedRows() const
+{
+    return select(QStringLiteral("WHERE Apertura > 0 AND Chiusura > 0 AND Massimo > 0 AND Minimo > 0 "
+                                 "ORDER BY Data DESC, Ora DESC"),
+                  {});
+}
+
 QList<QuoteRow> TQuotazioni::Newest(int count, int idAzione, const QString &nazione) const
 {
     return select(QStringLiteral("WHERE id_azione=? AND Nazione=? ORDER BY Data DESC, Ora DESC LIMIT ?"),

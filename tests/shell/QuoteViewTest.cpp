@@ -2,6 +2,7 @@
 #include "DMQuotazioni.h"
 #include "DialogScript.h"
 #include "FPrincipale.h"
+#include "FGrafici.h"
 #include "FQuoteView.h"
 #include "ProgramData.h"
 #include "QuoteTableModel.h"
@@ -12,6 +13,7 @@
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -479,4 +481,40 @@ TEST(TQuoteView, AtTheDesignSizeTheWholeGridRowAndTheVolumeTitleShow)
     }
     EXPECT_LE(columns, view->grid()->viewport()->width()) << "every column beside the holding panel";
     EXPECT_LE(view->chart()->volumeTitleWidth(), view->chart()->volumePaneRect().height());
+}
+
+TEST(TPrincipale, ApriGraficoOpensWindowsOfTheirOwnThatOutliveTheSelection)
+{
+    Fixture f;
+    f.addQuotes(13, {{10, 11, 9, 10}, {0, 12, 9, 11}, {11, 21, 10, 20}});
+    f.open();
+    QAction *apri = f.window->action(QStringLiteral("AApriGrafico"));
+    EXPECT_FALSE(apri->isEnabled()) << "a country is selected";
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+    ASSERT_TRUE(apri->isEnabled());
+
+    const auto windows = [] {
+        QList<TGrafici *> open;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *g = qobject_cast<TGrafici *>(w); g && g->isVisible())
+                open << g;
+        }
+        return open;
+    };
+    apri->trigger();
+    apri->trigger();
+    const QList<TGrafici *> opened = windows();
+    ASSERT_EQ(opened.size(), 2) << "each use opens a window of its own";
+    EXPECT_EQ(opened[0]->windowTitle(), QStringLiteral("ENEL"));
+    EXPECT_EQ(opened[0]->chart()->candleCount(), 2);
+
+    // the main window moves on; the windows keep their own connection to the file
+    f.window->tree()->setCurrentItem(f.window->tree()->topLevelItem(0));
+    EXPECT_FALSE(apri->isEnabled());
+    EXPECT_FALSE(f.m.quotazioni->isOpen());
+    opened[0]->LoadChart(QStringLiteral("ENEL"));
+    EXPECT_EQ(opened[0]->chart()->candleCount(), 2);
+    for (TGrafici *g : opened)
+        g->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
