@@ -99,7 +99,7 @@ AnalysisChart::AnalysisChart(QWidget *parent)
 
     const auto graph = [](QCPAxisRect *rect, const QColor &color) {
         auto *g = new QCPGraph(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
-        g->setPen(QPen(color, 1.5));
+        g->setPen(QPen(color));
         return g;
     };
     m_lines[MacdLine] = graph(m_indicatorRect, Qt::yellow);
@@ -137,6 +137,8 @@ AnalysisChart::AnalysisChart(QWidget *parent)
     }
     setCursorLine(0);
     setInteractions(QCP::iRangeDrag);
+    // tens of thousands of candles at full zoom-out: smoothing them costs more than it shows
+    setNotAntialiasedElements(QCP::aePlottables);
     setColors(QColor(0, 128, 0), QColor(255, 0, 0));
     setPanes(LayOutPanes(Nessuna, true), true);
 }

@@ -114,7 +114,7 @@ void TGrafici::buildControls()
     side->addStretch();
     auto *sidePanel = new QWidget(this);
     sidePanel->setLayout(side);
-    sidePanel->setFixedWidth(280);
+    sidePanel->setFixedWidth(340);
 
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
