@@ -4,7 +4,20 @@
 #include <qnamespace.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
+
+namespace {
+
+// "yyyymmdd" without a format parser: it runs once per candle of the longest histories
+QString DayLabel(const QDate &day)
+{
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%04d%02d%02d", day.year(), day.month(), day.day());
+    return QString::fromLatin1(text, n);
+}
+
+} // namespace
 
 AnalysisData LoadChartData(const QList<QuoteRow> &newestFirst)
 {
@@ -25,7 +38,7 @@ AnalysisData LoadChartData(const QList<QuoteRow> &newestFirst)
         data.low.push_back(RoundTo4(row.MinimoSplit()));
         data.close.push_back(RoundTo4(row.ChiusuraSplit()));
         data.volume.push_back(row.Volume / 1000000.0);
-        data.labels << row.Data.toString(QStringLiteral("yyyyMMdd"));
+        data.labels << DayLabel(row.Data);
         sum += row.Volume / 1000000.0;
         ++rows;
     }
