@@ -8,7 +8,6 @@
 #include "LongQuoteFile.h"
 #include "SqlUtil.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,7 +18,8 @@ constexpr int kRows = 21900;
 
 LongQuoteFile &fixture()
 {
-    static LongQuoteFile f(kRows, [](int i) { return 30 + 10 * std::sin(i / 200.0) + (i % 7) / 10.0; });
+    static LongQuoteFile f(
+        kRows, [](int i) { return 30 + 10 * std::sin(i / 200.0) + (i % 7) / 10.0; });
     return f;
 }
 
@@ -28,9 +28,10 @@ void BM_RawRead(benchmark::State &state)
     LongQuoteFile &f = fixture();
     for (auto _ : state) {
         QSqlQuery q = RunSql(f.quotes.database(),
-                             QStringLiteral("SELECT Apertura, Massimo, Minimo, Chiusura, Data, Volume, Split FROM Valute "
-                                            "WHERE Apertura > 0 AND Chiusura > 0 AND Massimo > 0 AND Minimo > 0 "
-                                            "ORDER BY Data DESC, Ora DESC"));
+            QStringLiteral(
+                "SELECT Apertura, Massimo, Minimo, Chiusura, Data, Volume, Split FROM Valute "
+                "WHERE Apertura > 0 AND Chiusura > 0 AND Massimo > 0 AND Minimo > 0 "
+                "ORDER BY Data DESC, Ora DESC"));
         double sum = 0;
         int n = 0;
         while (q.next()) {
@@ -58,7 +59,7 @@ void BM_LoadChartWithSevenIndicators(benchmark::State &state)
         const auto bollinger = Bollinger(data.close, 50, 2, true);
         const auto obv = OnBalanceVolume(data.close, data.volume);
         benchmark::DoNotOptimize(macd.histogram.back() + adx.adx.back() + ema.back() + rsi.back()
-                                 + stochastic.back() + bollinger.upper.back() + obv.back());
+            + stochastic.back() + bollinger.upper.back() + obv.back());
         if (data.size() != kRows)
             state.SkipWithError("row count");
     }

@@ -20,9 +20,10 @@ LongQuoteFile::LongQuoteFile(int rows, const std::function<double(int)> &priceOf
     for (int i = 0; i < rows; ++i, day = day.addDays(1)) {
         const double p = priceOfDay(i);
         RunSql(quotes.database(),
-               QStringLiteral("INSERT INTO Valute (id_azione, Nazione, Massimo, Minimo, Apertura, Chiusura, "
-                              "Data, Volume, Split, Imposto) VALUES (1, 'Italia', ?, ?, ?, ?, ?, ?, ?, 0)"),
-               {p + 1, p - 1, p, p + 0.5, SqlDate(day), 1000.0 + i, i < rows / 2 ? -50.0 : 0.0});
+            QStringLiteral(
+                "INSERT INTO Valute (id_azione, Nazione, Massimo, Minimo, Apertura, Chiusura, "
+                "Data, Volume, Split, Imposto) VALUES (1, 'Italia', ?, ?, ?, ?, ?, ?, ?, 0)"),
+            { p + 1, p - 1, p, p + 0.5, SqlDate(day), 1000.0 + i, i < rows / 2 ? -50.0 : 0.0 });
     }
     t.commit();
 }

@@ -16,8 +16,8 @@ void HideAxis(QCPAxis *axis)
 
 } // namespace
 
-void CandleTicker::generate(const QCPRange &range, const QLocale &locale, QChar, int, QVector<double> &ticks,
-                            QVector<double> *subTicks, QVector<QString> *tickLabels)
+void CandleTicker::generate(const QCPRange &range, const QLocale &locale, QChar, int,
+    QVector<double> &ticks, QVector<double> *subTicks, QVector<QString> *tickLabels)
 {
     ticks.clear();
     if (subTicks)
@@ -28,7 +28,8 @@ void CandleTicker::generate(const QCPRange &range, const QLocale &locale, QChar,
     if (span <= 0 || m_labels.isEmpty())
         return;
     const int from = std::max(1, static_cast<int>(std::ceil(range.lower)));
-    const int to = std::min(static_cast<int>(m_labels.size()), static_cast<int>(std::floor(range.upper)));
+    const int to
+        = std::min(static_cast<int>(m_labels.size()), static_cast<int>(std::floor(range.upper)));
     const double pixelsPerCandle = m_axis ? m_axis->axisRect()->width() / span : 10.0;
     const QFontMetrics metrics(m_axis ? m_axis->tickLabelFont() : QFont());
     // a text that would run into the one before it is left out, as in any crowded axis
@@ -61,7 +62,7 @@ AnalysisChart::AnalysisChart(QWidget *parent)
     m_ticker = QSharedPointer<CandleTicker>::create(m_labels);
     m_ticker->setAxis(m_priceRect->axis(QCPAxis::atBottom));
     auto *margins = new QCPMarginGroup(this);
-    for (QCPAxisRect *rect : {m_priceRect, m_indicatorRect, m_volumeRect}) {
+    for (QCPAxisRect *rect : { m_priceRect, m_indicatorRect, m_volumeRect }) {
         rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
         rect->axis(QCPAxis::atRight)->setVisible(true);
         rect->setRangeDrag(Qt::Horizontal);
@@ -70,10 +71,11 @@ AnalysisChart::AnalysisChart(QWidget *parent)
         rect->setRangeDragAxes(rect->axis(QCPAxis::atBottom), nullptr);
         // one candle range for every pane
         if (rect != m_priceRect) {
-            connect(bottom(), qOverload<const QCPRange &>(&QCPAxis::rangeChanged), rect->axis(QCPAxis::atBottom),
-                    qOverload<const QCPRange &>(&QCPAxis::setRange));
-            connect(rect->axis(QCPAxis::atBottom), qOverload<const QCPRange &>(&QCPAxis::rangeChanged), bottom(),
-                    qOverload<const QCPRange &>(&QCPAxis::setRange));
+            connect(bottom(), qOverload<const QCPRange &>(&QCPAxis::rangeChanged),
+                rect->axis(QCPAxis::atBottom), qOverload<const QCPRange &>(&QCPAxis::setRange));
+            connect(rect->axis(QCPAxis::atBottom),
+                qOverload<const QCPRange &>(&QCPAxis::rangeChanged), bottom(),
+                qOverload<const QCPRange &>(&QCPAxis::setRange));
         }
     }
     // prices and the indicator on the left, volumes on the right
@@ -112,7 +114,8 @@ AnalysisChart::AnalysisChart(QWidget *parent)
     m_lines[AdxUp] = graph(m_indicatorRect, Qt::green);
     m_lines[AdxDown] = graph(m_indicatorRect, Qt::red);
     m_lines[EmaLine] = graph(m_priceRect, Qt::blue);
-    static_cast<QCPGraph *>(m_lines[EmaLine])->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, 2));
+    static_cast<QCPGraph *>(m_lines[EmaLine])
+        ->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, 2));
     m_lines[RsiLine] = graph(m_indicatorRect, Qt::blue);
     m_lines[StochLine] = graph(m_indicatorRect, Qt::blue);
     m_lines[BollUpper] = graph(m_priceRect, Qt::blue);
@@ -123,7 +126,7 @@ AnalysisChart::AnalysisChart(QWidget *parent)
         line->setVisible(false);
 
     // the cursor stands behind the series across every pane
-    const QCPAxisRect *rects[] = {m_priceRect, m_indicatorRect, m_volumeRect};
+    const QCPAxisRect *rects[] = { m_priceRect, m_indicatorRect, m_volumeRect };
     for (int i = 0; i < 3; ++i) {
         auto *line = new QCPItemStraightLine(this);
         QCPAxisRect *rect = const_cast<QCPAxisRect *>(rects[i]);
@@ -131,7 +134,7 @@ AnalysisChart::AnalysisChart(QWidget *parent)
         line->setLayer(QStringLiteral("grid"));
         line->setPen(QPen(kCursorColor));
         line->setSelectable(false);
-        for (QCPItemPosition *p : {line->point1, line->point2})
+        for (QCPItemPosition *p : { line->point1, line->point2 })
             p->setAxes(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft));
         m_cursorLines[i] = line;
     }
@@ -168,7 +171,8 @@ void AnalysisChart::rebuildCandles()
     }
     m_candles->setData(keys, open, high, low, close, true);
     m_closeLine->setData(keys, close, true);
-    m_candles->setChartStyle(m_style == CandleBar ? QCPFinancial::csOhlc : QCPFinancial::csCandlestick);
+    m_candles->setChartStyle(
+        m_style == CandleBar ? QCPFinancial::csOhlc : QCPFinancial::csCandlestick);
     m_candles->setVisible(m_style != Line);
     m_closeLine->setVisible(m_style == Line);
 }
@@ -263,18 +267,19 @@ void AnalysisChart::setPanes(const PaneLayout &layout, bool volumesShown)
 
 void AnalysisChart::relayout()
 {
-    for (QCPAxisRect *rect : {m_priceRect, m_indicatorRect, m_volumeRect}) {
+    for (QCPAxisRect *rect : { m_priceRect, m_indicatorRect, m_volumeRect }) {
         if (rect->layout() == plotLayout())
             plotLayout()->take(rect);
     }
     plotLayout()->simplify();
     // each pane gets the share of the height its percentages give it
-    QList<std::pair<QCPAxisRect *, double>> panes{{m_priceRect, m_layout.priceEnd}};
+    QList<std::pair<QCPAxisRect *, double>> panes { { m_priceRect, m_layout.priceEnd } };
     if (m_layout.indicatorPane)
-        panes.append({m_indicatorRect, std::min(m_layout.indicatorEnd, 100.0) - m_layout.indicatorStart});
+        panes.append(
+            { m_indicatorRect, std::min(m_layout.indicatorEnd, 100.0) - m_layout.indicatorStart });
     if (m_volumesShown)
-        panes.append({m_volumeRect, 100.0 - m_layout.volumeStart});
-    QList<double> stretch{0.001};
+        panes.append({ m_volumeRect, 100.0 - m_layout.volumeStart });
+    QList<double> stretch { 0.001 };
     for (int i = 0; i < panes.size(); ++i) {
         QCPAxisRect *rect = panes[i].first;
         plotLayout()->addElement(i + 1, 0, rect);
@@ -297,8 +302,8 @@ void AnalysisChart::relayout()
 
 void AnalysisChart::zoomPercent(double percent)
 {
-    for (QCPAxis *axis : {bottom(), m_priceRect->axis(QCPAxis::atLeft)}) {
-        const AxisRange r = ZoomRange({axis->range().lower, axis->range().upper}, percent);
+    for (QCPAxis *axis : { bottom(), m_priceRect->axis(QCPAxis::atLeft) }) {
+        const AxisRange r = ZoomRange({ axis->range().lower, axis->range().upper }, percent);
         axis->setRange(r.lower, r.upper);
     }
 }
@@ -307,12 +312,13 @@ void AnalysisChart::FitChartToData(double volumeScale)
 {
     QCPAxis *prices = m_priceRect->axis(QCPAxis::atLeft);
     // a stock without candles shows an empty chart
-    for (QCPAxis *axis : {prices, volumeAxis()})
+    for (QCPAxis *axis : { prices, volumeAxis() })
         axis->setTickLabels(m_data.size() > 0);
     bool found = false;
     const QCPRange candles = m_candles->getKeyRange(found);
     bottom()->setRange(found ? candles : QCPRange(0, 1));
-    const QCPRange values = m_style == Line ? m_closeLine->getValueRange(found) : m_candles->getValueRange(found);
+    const QCPRange values
+        = m_style == Line ? m_closeLine->getValueRange(found) : m_candles->getValueRange(found);
     prices->setRange(found ? values : QCPRange(0, 1));
     const QCPRange volumes = m_volumes->getValueRange(found);
     volumeAxis()->setRange(found ? volumes.lower : 0.0, volumeScale);
@@ -354,7 +360,7 @@ std::pair<int, int> AnalysisChart::visibleIndices() const
     const QCPRange view = bottom()->range();
     const int first = std::max(0, static_cast<int>(std::ceil(view.lower)) - 1);
     const int last = std::min(m_data.size() - 1, static_cast<int>(std::floor(view.upper)) - 1);
-    return {first, last};
+    return { first, last };
 }
 
 std::optional<int> AnalysisChart::candleAt(const QPointF &pos) const
@@ -364,7 +370,8 @@ std::optional<int> AnalysisChart::candleAt(const QPointF &pos) const
     const int i = static_cast<int>(std::lround(bottom()->pixelToCoord(pos.x()))) - 1;
     if (i < 0 || i >= m_data.size())
         return std::nullopt;
-    const double halfWidth = std::max(3.0, std::abs(bottom()->coordToPixel(1.3) - bottom()->coordToPixel(1)));
+    const double halfWidth
+        = std::max(3.0, std::abs(bottom()->coordToPixel(1.3) - bottom()->coordToPixel(1)));
     if (std::abs(bottom()->coordToPixel(i + 1) - pos.x()) > halfWidth)
         return std::nullopt;
     // the candle's shape from its high to its low, a few pixels of slack for thin ones
@@ -387,23 +394,23 @@ void AnalysisChart::setCursorLine(double x)
 
 AxisRange AnalysisChart::candleRange() const
 {
-    return {bottom()->range().lower, bottom()->range().upper};
+    return { bottom()->range().lower, bottom()->range().upper };
 }
 
 AxisRange AnalysisChart::priceRange() const
 {
     const QCPRange r = m_priceRect->axis(QCPAxis::atLeft)->range();
-    return {r.lower, r.upper};
+    return { r.lower, r.upper };
 }
 
 AxisRange AnalysisChart::indicatorRange() const
 {
-    return {indicatorAxis()->range().lower, indicatorAxis()->range().upper};
+    return { indicatorAxis()->range().lower, indicatorAxis()->range().upper };
 }
 
 AxisRange AnalysisChart::volumeRange() const
 {
-    return {volumeAxis()->range().lower, volumeAxis()->range().upper};
+    return { volumeAxis()->range().lower, volumeAxis()->range().upper };
 }
 
 QRect AnalysisChart::indicatorPaneRect() const

@@ -13,11 +13,10 @@ class CandleTicker : public QCPAxisTicker
 public:
     explicit CandleTicker(const QStringList &labels)
         : m_labels(labels)
-    {
-    }
+    { }
     void setAxis(QCPAxis *axis) { m_axis = axis; }
     void generate(const QCPRange &range, const QLocale &locale, QChar formatChar, int precision,
-                  QVector<double> &ticks, QVector<double> *subTicks, QVector<QString> *tickLabels) override;
+        QVector<double> &ticks, QVector<double> *subTicks, QVector<QString> *tickLabels) override;
 
 private:
     const QStringList &m_labels;
@@ -34,8 +33,19 @@ public:
     enum Style { CandleStick = 0, CandleBar = 1, OpenClose = 2, Line = 3 };
     // the indicator lines; MacdHistogram is drawn as bars
     enum IndicatorLine {
-        MacdLine, MacdSignal, MacdHistogram, AdxLine, AdxUp, AdxDown, EmaLine, RsiLine, StochLine,
-        BollUpper, BollLower, ObvLine, LineCount
+        MacdLine,
+        MacdSignal,
+        MacdHistogram,
+        AdxLine,
+        AdxUp,
+        AdxDown,
+        EmaLine,
+        RsiLine,
+        StochLine,
+        BollUpper,
+        BollLower,
+        ObvLine,
+        LineCount
     };
 
     explicit AnalysisChart(QWidget *parent = nullptr);
@@ -102,8 +112,8 @@ private:
     QCPFinancial *m_candles;
     QCPGraph *m_closeLine;
     QCPBars *m_volumes;
-    std::array<QCPAbstractPlottable *, LineCount> m_lines{};
-    std::array<QCPItemStraightLine *, 3> m_cursorLines{};
+    std::array<QCPAbstractPlottable *, LineCount> m_lines {};
+    std::array<QCPItemStraightLine *, 3> m_cursorLines {};
     QStringList m_labels;
     QSharedPointer<CandleTicker> m_ticker;
     AnalysisData m_data;

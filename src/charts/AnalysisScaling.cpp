@@ -4,8 +4,8 @@
 #include <qnamespace.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -13,7 +13,8 @@ namespace {
 QString DayLabel(const QDate &day)
 {
     char text[16];
-    const int n = std::snprintf(text, sizeof text, "%04d%02d%02d", day.year(), day.month(), day.day());
+    const int n
+        = std::snprintf(text, sizeof text, "%04d%02d%02d", day.year(), day.month(), day.day());
     return QString::fromLatin1(text, n);
 }
 
@@ -23,7 +24,7 @@ AnalysisData LoadChartData(const QList<QuoteRow> &newestFirst)
 {
     AnalysisData data;
     const auto n = static_cast<std::size_t>(newestFirst.size());
-    for (auto *series : {&data.open, &data.high, &data.low, &data.close, &data.volume})
+    for (auto *series : { &data.open, &data.high, &data.low, &data.close, &data.volume })
         series->reserve(n);
     data.labels.reserve(newestFirst.size());
     double sum = 0;
@@ -50,7 +51,7 @@ PaneLayout LayOutPanes(int indicator, bool volumesShown)
 {
     PaneLayout layout;
     layout.indicatorPane = indicator == IMacd || indicator == IAdx || indicator == IRsi
-                           || indicator == IStocastico || indicator == IObv;
+        || indicator == IStocastico || indicator == IObv;
     layout.priceEnd = layout.indicatorPane ? 50 : 80;
     layout.volumeStart = 80;
     // hidden volumes give their 20 to the panes above
@@ -75,17 +76,19 @@ QString CandleAxisText(const QStringList &labels, int i, double axisSpan, const 
         if (i > 0 && QStringView(labels[i - 1]).mid(4, 2) == QStringView(label).mid(4, 2))
             return {};
         const int month = QStringView(label).mid(4, 2).toInt();
-        return month >= 1 && month <= 12 ? locale.monthName(month, QLocale::ShortFormat) : QString();
+        return month >= 1 && month <= 12 ? locale.monthName(month, QLocale::ShortFormat)
+                                         : QString();
     }
     return label.mid(6, 2) + QLatin1Char('/') + label.mid(4, 2);
 }
 
-AxisRange FitIndicatorRange(const std::vector<const std::vector<double> *> &lines, int first, int last)
+AxisRange FitIndicatorRange(
+    const std::vector<const std::vector<double> *> &lines, int first, int last)
 {
     double hi = -10000;
     double lo = 10000;
     if (lines.empty() || !lines.front())
-        return {hi, lo};
+        return { hi, lo };
     const auto &main = *lines.front();
     first = std::max(first, 0);
     last = std::min(last, static_cast<int>(main.size()) - 1);
@@ -103,7 +106,7 @@ AxisRange FitIndicatorRange(const std::vector<const std::vector<double> *> &line
             }
         }
     }
-    return {std::min(lo, hi), std::max(lo, hi)};
+    return { std::min(lo, hi), std::max(lo, hi) };
 }
 
 int CursorAfterKey(double line, int key)

@@ -16,8 +16,8 @@ struct AnalysisData
 {
     std::vector<double> open, high, low, close;
     std::vector<double> volume; // millions of shares
-    QStringList labels;         // "yyyymmdd"
-    double volumeScale = 0;     // 1.5 times the mean volume in millions
+    QStringList labels; // "yyyymmdd"
+    double volumeScale = 0; // 1.5 times the mean volume in millions
     int size() const { return static_cast<int>(close.size()); }
 };
 
@@ -31,10 +31,10 @@ enum Indicator { Nessuna, IMacd, IAdx, IEma, IRsi, IStocastico, IBollinger, IObv
 // Panes as percentages of the plotting height from the top.
 struct PaneLayout
 {
-    double priceEnd = 80;       // the price pane runs from 0
+    double priceEnd = 80; // the price pane runs from 0
     double indicatorStart = 80; // the indicator pane runs 30 from here
     double indicatorEnd = 110;
-    double volumeStart = 80;    // the volume pane runs to 100
+    double volumeStart = 80; // the volume pane runs to 100
     bool indicatorPane = false; // an indicator with an axis of its own is chosen
 };
 PaneLayout LayOutPanes(int indicator, bool volumesShown);
@@ -45,7 +45,8 @@ QString CandleAxisText(const QStringList &labels, int i, double axisSpan, const 
 
 // The range of the visible values of an indicator and its companion lines, over the candles
 // first to last; -10000 to 10000 when fewer than two of its points are in view.
-AxisRange FitIndicatorRange(const std::vector<const std::vector<double> *> &lines, int first, int last);
+AxisRange FitIndicatorRange(
+    const std::vector<const std::vector<double> *> &lines, int first, int last);
 
 // The cursor line after a key: the arrows move it one candle, then it snaps to a whole
 // candle, never left of 0.

@@ -3,5 +3,6 @@
 class QCustomPlot;
 class QWidget;
 
-// The chart's print preview, maximised, from which the user prints; the chart is scaled to the page.
+// The chart's print preview, maximised, from which the user prints; the chart is scaled to the
+// page.
 void PrintChartPreview(QCustomPlot &chart, QWidget *parent);

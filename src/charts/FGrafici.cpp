@@ -46,7 +46,8 @@ TGrafici::TGrafici(const ImpostazioniRow &settings, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     m_chart->setStyle(settings.TipoGrafico);
-    m_chart->setColors(ColorFromStored(settings.ColAzioniUp), ColorFromStored(settings.ColAzioniDown));
+    m_chart->setColors(
+        ColorFromStored(settings.ColAzioniUp), ColorFromStored(settings.ColAzioniDown));
     m_chart->setLocale(QLocale::system());
     setWindowTitle(Str(92));
     // the window sees the arrow keys whichever of its controls has the focus
@@ -60,30 +61,31 @@ void TGrafici::buildControls()
     m_chart->setVolumeTitle(Str(161));
     connect(m_chart, &AnalysisChart::userMoved, this, &TGrafici::refit);
     connect(m_chart, &QCustomPlot::mouseMove, this,
-            [this](QMouseEvent *event) { CGraficoMouseMove(event->position()); });
+        [this](QMouseEvent *event) { CGraficoMouseMove(event->position()); });
 
-    const auto tool = [this](QStyle::StandardPixmap icon, const QString &text, void (TGrafici::*slot)()) {
-        auto *b = new QToolButton(this);
-        if (icon == QStyle::SP_CustomBase)
-            b->setText(text);
-        else
-            b->setIcon(style()->standardIcon(icon));
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
+    const auto tool
+        = [this](QStyle::StandardPixmap icon, const QString &text, void (TGrafici::*slot)()) {
+              auto *b = new QToolButton(this);
+              if (icon == QStyle::SP_CustomBase)
+                  b->setText(text);
+              else
+                  b->setIcon(style()->standardIcon(icon));
+              connect(b, &QToolButton::clicked, this, slot);
+              return b;
+          };
     m_zoomIn = tool(QStyle::SP_CustomBase, QStringLiteral("+"), &TGrafici::zoomIn);
     m_zoomOut = tool(QStyle::SP_CustomBase, QStringLiteral("-"), &TGrafici::zoomOut);
     m_print = tool(QStyle::SP_FileDialogContentsView, {}, &TGrafici::printPreview);
     m_picture = tool(QStyle::SP_DialogSaveButton, {}, &TGrafici::savePicture);
     const std::pair<QToolButton *, int> hints[]
-        = {{m_zoomIn, 113}, {m_zoomOut, 114}, {m_print, 132}, {m_picture, 138}};
+        = { { m_zoomIn, 113 }, { m_zoomOut, 114 }, { m_print, 132 }, { m_picture, 138 } };
     for (const auto &[button, text] : hints) {
         button->setToolTip(Str(text));
         button->setAccessibleName(Str(text));
     }
     auto *tools = new QHBoxLayout;
     tools->addStretch();
-    for (QToolButton *b : {m_zoomIn, m_zoomOut, m_print, m_picture})
+    for (QToolButton *b : { m_zoomIn, m_zoomOut, m_print, m_picture })
         tools->addWidget(b);
     auto *left = new QVBoxLayout;
     left->addLayout(tools);
@@ -134,7 +136,7 @@ QSpinBox *TGrafici::addSpin(QWidget *page, const QString &name, int text, int va
 }
 
 ColorBox *TGrafici::addColor(QWidget *page, const QString &name, int text,
-                             std::initializer_list<AnalysisChart::IndicatorLine> lines)
+    std::initializer_list<AnalysisChart::IndicatorLine> lines)
 {
     auto *box = new ColorBox(page);
     box->setObjectName(name);
@@ -186,17 +188,17 @@ QWidget *TGrafici::buildPages()
     recompute(addSpin(pages[0], QStringLiteral("Edit1"), 102, 26, 1), &TGrafici::computeMacd);
     recompute(addSpin(pages[0], QStringLiteral("Edit2"), 103, 12, 1), &TGrafici::computeMacd);
     recompute(addSpin(pages[0], QStringLiteral("Edit3"), 102, 9, 0), &TGrafici::computeMacd);
-    for (QCheckBox *box : {check(pages[0], QStringLiteral("CheckBox2"), 104),
-                           check(pages[0], QStringLiteral("CheckBox3"), 105)})
+    for (QCheckBox *box : { check(pages[0], QStringLiteral("CheckBox2"), 104),
+             check(pages[0], QStringLiteral("CheckBox3"), 105) })
         connect(box, &QCheckBox::toggled, this, &TGrafici::showLines);
-    addColor(pages[0], QStringLiteral("CBMACD"), 162, {L::MacdLine});
-    addColor(pages[0], QStringLiteral("CBMACDEXP"), 163, {L::MacdSignal});
-    addColor(pages[0], QStringLiteral("CBIstogramma"), 164, {L::MacdHistogram});
+    addColor(pages[0], QStringLiteral("CBMACD"), 162, { L::MacdLine });
+    addColor(pages[0], QStringLiteral("CBMACDEXP"), 163, { L::MacdSignal });
+    addColor(pages[0], QStringLiteral("CBIstogramma"), 164, { L::MacdHistogram });
     // ADX
     recompute(addSpin(pages[1], QStringLiteral("Edit4"), 102, 14, 1), &TGrafici::computeAdx);
-    addColor(pages[1], QStringLiteral("CBADX"), 165, {L::AdxLine});
-    addColor(pages[1], QStringLiteral("CBDMIUp"), 166, {L::AdxUp});
-    addColor(pages[1], QStringLiteral("CBDMIDown"), 167, {L::AdxDown});
+    addColor(pages[1], QStringLiteral("CBADX"), 165, { L::AdxLine });
+    addColor(pages[1], QStringLiteral("CBDMIUp"), 166, { L::AdxUp });
+    addColor(pages[1], QStringLiteral("CBDMIDown"), 167, { L::AdxDown });
     // exponential moving average
     recompute(addSpin(pages[2], QStringLiteral("Edit5"), 102, 10, 1), &TGrafici::computeEma);
     m_source = new QComboBox(pages[2]);
@@ -210,12 +212,12 @@ QWidget *TGrafici::buildPages()
         showLines();
     });
     static_cast<QFormLayout *>(pages[2]->layout())->addRow(WithColon(106), m_source);
-    addColor(pages[2], QStringLiteral("CBEMA"), 168, {L::EmaLine});
+    addColor(pages[2], QStringLiteral("CBEMA"), 168, { L::EmaLine });
     // RSI, stochastic
     recompute(addSpin(pages[3], QStringLiteral("EPeriodo"), 102, 10, 1), &TGrafici::computeRsi);
-    addColor(pages[3], QStringLiteral("CBRSI"), 169, {L::RsiLine});
+    addColor(pages[3], QStringLiteral("CBRSI"), 169, { L::RsiLine });
     recompute(addSpin(pages[4], QStringLiteral("Edit6"), 102, 10, 1), &TGrafici::computeStochastic);
-    addColor(pages[4], QStringLiteral("CBStock"), 170, {L::StochLine});
+    addColor(pages[4], QStringLiteral("CBStock"), 170, { L::StochLine });
     // Bollinger
     recompute(addSpin(pages[5], QStringLiteral("Edit7"), 102, 50, 1), &TGrafici::computeBollinger);
     QSpinBox *deviation = addSpin(pages[5], QStringLiteral("Edit8"), 111, 2, 1);
@@ -227,9 +229,9 @@ QWidget *TGrafici::buildPages()
         computeBollinger();
         showLines();
     });
-    addColor(pages[5], QStringLiteral("CBBoll"), 171, {L::BollUpper, L::BollLower});
+    addColor(pages[5], QStringLiteral("CBBoll"), 171, { L::BollUpper, L::BollLower });
     // on-balance volume
-    addColor(pages[6], QStringLiteral("CBOBV"), 172, {L::ObvLine});
+    addColor(pages[6], QStringLiteral("CBOBV"), 172, { L::ObvLine });
     m_panel->setVisible(false);
     return m_panel;
 }
@@ -238,8 +240,8 @@ QWidget *TGrafici::buildCursorGroup()
 {
     m_cursorGroup = new QGroupBox(QLatin1Char(' ') + Str(183) + QLatin1Char(' '), this);
     auto *form = new QFormLayout(m_cursorGroup);
-    const std::pair<const char *, int> rows[] = {{"LData", 7},  {"LMax", 8},   {"LMin", 9},
-                                                 {"LOpen", 10}, {"LClose", 11}, {"LVolumi", 12}};
+    const std::pair<const char *, int> rows[] = { { "LData", 7 }, { "LMax", 8 }, { "LMin", 9 },
+        { "LOpen", 10 }, { "LClose", 11 }, { "LVolumi", 12 } };
     for (const auto &[name, text] : rows) {
         auto *value = new QLabel(m_cursorGroup);
         value->setObjectName(QString::fromLatin1(name));
@@ -283,8 +285,8 @@ void TGrafici::LoadChart(const QString &nomeAzione)
 
 void TGrafici::computeMacd()
 {
-    m_macd = Macd(m_data.close, spin(QStringLiteral("Edit1"))->value(), spin(QStringLiteral("Edit2"))->value(),
-                  spin(QStringLiteral("Edit3"))->value());
+    m_macd = Macd(m_data.close, spin(QStringLiteral("Edit1"))->value(),
+        spin(QStringLiteral("Edit2"))->value(), spin(QStringLiteral("Edit3"))->value());
     m_chart->setLine(AnalysisChart::MacdLine, m_macd.macd);
     m_chart->setLine(AnalysisChart::MacdSignal, m_macd.signal);
     m_chart->setLine(AnalysisChart::MacdHistogram, m_macd.histogram);
@@ -300,8 +302,10 @@ void TGrafici::computeAdx()
 
 void TGrafici::computeEma()
 {
-    const std::vector<double> *sources[] = {&m_data.open, &m_data.high, &m_data.low, &m_data.close};
-    m_ema = Ema(*sources[std::clamp(m_source->currentIndex(), 0, 3)], spin(QStringLiteral("Edit5"))->value());
+    const std::vector<double> *sources[]
+        = { &m_data.open, &m_data.high, &m_data.low, &m_data.close };
+    m_ema = Ema(*sources[std::clamp(m_source->currentIndex(), 0, 3)],
+        spin(QStringLiteral("Edit5"))->value());
     m_chart->setLine(AnalysisChart::EmaLine, m_ema);
 }
 
@@ -313,14 +317,15 @@ void TGrafici::computeRsi()
 
 void TGrafici::computeStochastic()
 {
-    m_stochastic = Stochastic(m_data.high, m_data.low, m_data.close, spin(QStringLiteral("Edit6"))->value());
+    m_stochastic
+        = Stochastic(m_data.high, m_data.low, m_data.close, spin(QStringLiteral("Edit6"))->value());
     m_chart->setLine(AnalysisChart::StochLine, m_stochastic);
 }
 
 void TGrafici::computeBollinger()
 {
     m_bollinger = Bollinger(m_data.close, spin(QStringLiteral("Edit7"))->value(),
-                            spin(QStringLiteral("Edit8"))->value(), check(QStringLiteral("CheckBox1"))->isChecked());
+        spin(QStringLiteral("Edit8"))->value(), check(QStringLiteral("CheckBox1"))->isChecked());
     m_chart->setLine(AnalysisChart::BollUpper, m_bollinger.upper);
     m_chart->setLine(AnalysisChart::BollLower, m_bollinger.lower);
 }
@@ -364,12 +369,18 @@ void TGrafici::showLines()
     using L = AnalysisChart::IndicatorLine;
     const int item = indicator();
     const std::pair<L, bool> lines[] = {
-        {L::MacdLine, item == IMacd},
-        {L::MacdSignal, item == IMacd && check(QStringLiteral("CheckBox2"))->isChecked()},
-        {L::MacdHistogram, item == IMacd && check(QStringLiteral("CheckBox3"))->isChecked()},
-        {L::AdxLine, item == IAdx}, {L::AdxUp, item == IAdx}, {L::AdxDown, item == IAdx},
-        {L::EmaLine, item == IEma}, {L::RsiLine, item == IRsi}, {L::StochLine, item == IStocastico},
-        {L::BollUpper, item == IBollinger}, {L::BollLower, item == IBollinger}, {L::ObvLine, item == IObv},
+        { L::MacdLine, item == IMacd },
+        { L::MacdSignal, item == IMacd && check(QStringLiteral("CheckBox2"))->isChecked() },
+        { L::MacdHistogram, item == IMacd && check(QStringLiteral("CheckBox3"))->isChecked() },
+        { L::AdxLine, item == IAdx },
+        { L::AdxUp, item == IAdx },
+        { L::AdxDown, item == IAdx },
+        { L::EmaLine, item == IEma },
+        { L::RsiLine, item == IRsi },
+        { L::StochLine, item == IStocastico },
+        { L::BollUpper, item == IBollinger },
+        { L::BollLower, item == IBollinger },
+        { L::ObvLine, item == IObv },
     };
     for (const auto &[line, shown] : lines)
         m_chart->setLineVisible(line, shown);
@@ -380,7 +391,8 @@ void TGrafici::showLines()
 void TGrafici::CBShowVolumiClick()
 {
     // the volume series stays; its pane has no height while hidden
-    m_chart->setPanes(LayOutPanes(indicator(), m_showVolumes->isChecked()), m_showVolumes->isChecked());
+    m_chart->setPanes(
+        LayOutPanes(indicator(), m_showVolumes->isChecked()), m_showVolumes->isChecked());
     m_chart->replot();
 }
 
@@ -389,19 +401,19 @@ void TGrafici::FitIndicatorAxis()
     std::vector<const std::vector<double> *> lines;
     switch (indicator()) {
     case IMacd:
-        lines = {&m_macd.macd, &m_macd.signal, &m_macd.histogram};
+        lines = { &m_macd.macd, &m_macd.signal, &m_macd.histogram };
         break;
     case IAdx:
-        lines = {&m_adx.adx, &m_adx.plusDi, &m_adx.minusDi};
+        lines = { &m_adx.adx, &m_adx.plusDi, &m_adx.minusDi };
         break;
     case IRsi:
-        lines = {&m_rsi};
+        lines = { &m_rsi };
         break;
     case IStocastico:
-        lines = {&m_stochastic};
+        lines = { &m_stochastic };
         break;
     case IObv:
-        lines = {&m_obv};
+        lines = { &m_obv };
         break;
     default:
         break;
@@ -489,7 +501,8 @@ bool TGrafici::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyRelease && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        // one release reaches the focus widget and then each parent that passes it on: it counts once
+        // one release reaches the focus widget and then each parent that passes it on: it counts
+        // once
         const QWidget *focus = QApplication::focusWidget();
         if (!key->isAutoRepeat() && (watched == focus || (!focus && watched == this)))
             FormKeyUp(key->key());
@@ -518,7 +531,7 @@ QLabel *TGrafici::dataLabel(const QString &name) const
 }
 
 TGrafici *AApriGraficoExecute(IMainWindow &main, QWidget *owner, const QString &quoteFile,
-                              const QString &nomeAzione, const ImpostazioniRow &settings)
+    const QString &nomeAzione, const ImpostazioniRow &settings)
 {
     const TimerSuspension suspension(main);
     auto *window = new TGrafici(settings);

@@ -73,7 +73,7 @@ private:
     void applyTexts();
     QSpinBox *addSpin(QWidget *page, const QString &name, int text, int value, int minimum);
     ColorBox *addColor(QWidget *page, const QString &name, int text,
-                       std::initializer_list<AnalysisChart::IndicatorLine> lines);
+        std::initializer_list<AnalysisChart::IndicatorLine> lines);
     void computeMacd();
     void computeAdx();
     void computeEma();
@@ -112,4 +112,4 @@ private:
 // download timer held while it opens; nothing when the file cannot be read. The window goes
 // with its owner.
 TGrafici *AApriGraficoExecute(IMainWindow &main, QWidget *owner, const QString &quoteFile,
-                              const QString &nomeAzione, const ImpostazioniRow &settings);
+    const QString &nomeAzione, const ImpostazioniRow &settings);

@@ -39,7 +39,8 @@ std::vector<double> SeededAverage(const std::vector<double> &values, int period,
 }
 
 // Wilder's running sum: the plain sum of the first n values, then sum - sum/n + value.
-void WilderSum(const std::vector<double> &values, std::size_t from, std::size_t n, std::vector<double> &out)
+void WilderSum(
+    const std::vector<double> &values, std::size_t from, std::size_t n, std::vector<double> &out)
 {
     if (values.size() < from + n)
         return;
@@ -119,17 +120,18 @@ std::vector<double> Rsi(const std::vector<double> &close, int period)
 }
 
 AdxLines Adx(const std::vector<double> &high, const std::vector<double> &low,
-             const std::vector<double> &close, int period)
+    const std::vector<double> &close, int period)
 {
-    const std::size_t size = std::min({high.size(), low.size(), close.size()});
-    AdxLines lines{Undefined(size), Undefined(size), Undefined(size)};
+    const std::size_t size = std::min({ high.size(), low.size(), close.size() });
+    AdxLines lines { Undefined(size), Undefined(size), Undefined(size) };
     if (period < 1 || size <= static_cast<std::size_t>(period))
         return lines;
     const std::size_t n = static_cast<std::size_t>(period);
     // day 0 has no previous day: the movements start at day 1
     std::vector<double> tr(size, 0), plusDm(size, 0), minusDm(size, 0);
     for (std::size_t i = 1; i < size; ++i) {
-        tr[i] = std::max({high[i] - low[i], std::abs(high[i] - close[i - 1]), std::abs(low[i] - close[i - 1])});
+        tr[i] = std::max({ high[i] - low[i], std::abs(high[i] - close[i - 1]),
+            std::abs(low[i] - close[i - 1]) });
         const double up = high[i] - high[i - 1];
         const double down = low[i - 1] - low[i];
         plusDm[i] = up > down && up > 0 ? up : 0;
@@ -153,9 +155,9 @@ AdxLines Adx(const std::vector<double> &high, const std::vector<double> &low,
 }
 
 std::vector<double> Stochastic(const std::vector<double> &high, const std::vector<double> &low,
-                               const std::vector<double> &close, int period)
+    const std::vector<double> &close, int period)
 {
-    const std::size_t size = std::min({high.size(), low.size(), close.size()});
+    const std::size_t size = std::min({ high.size(), low.size(), close.size() });
     auto out = Undefined(size);
     if (period < 1)
         return out;
@@ -171,11 +173,11 @@ std::vector<double> Stochastic(const std::vector<double> &high, const std::vecto
     return out;
 }
 
-BollingerBands Bollinger(const std::vector<double> &close, int period, double deviations,
-                         bool exponential)
+BollingerBands Bollinger(
+    const std::vector<double> &close, int period, double deviations, bool exponential)
 {
-    BollingerBands bands{exponential ? Ema(close, period) : Sma(close, period), Undefined(close.size()),
-                         Undefined(close.size())};
+    BollingerBands bands { exponential ? Ema(close, period) : Sma(close, period),
+        Undefined(close.size()), Undefined(close.size()) };
     const auto mean = Sma(close, period);
     for (std::size_t i = 0; i < close.size(); ++i) {
         if (std::isnan(mean[i]))
@@ -190,7 +192,8 @@ BollingerBands Bollinger(const std::vector<double> &close, int period, double de
     return bands;
 }
 
-std::vector<double> OnBalanceVolume(const std::vector<double> &close, const std::vector<double> &volume)
+std::vector<double> OnBalanceVolume(
+    const std::vector<double> &close, const std::vector<double> &volume)
 {
     const std::size_t size = std::min(close.size(), volume.size());
     std::vector<double> out(size);

@@ -33,11 +33,12 @@ struct AdxLines
 // Wilder's directional movement: +DI and -DI from the n-sum of the true range and of the
 // directional movements, DX from them, ADX the Wilder average of DX.
 AdxLines Adx(const std::vector<double> &high, const std::vector<double> &low,
-             const std::vector<double> &close, int period);
+    const std::vector<double> &close, int period);
 
-// %K = 100 (close - lowest low of n) / (highest high of n - lowest low of n); 0 where the range is 0.
+// %K = 100 (close - lowest low of n) / (highest high of n - lowest low of n); 0 where the range is
+// 0.
 std::vector<double> Stochastic(const std::vector<double> &high, const std::vector<double> &low,
-                               const std::vector<double> &close, int period);
+    const std::vector<double> &close, int period);
 
 struct BollingerBands
 {
@@ -47,9 +48,10 @@ struct BollingerBands
 };
 // middle = EMA(n) or SMA(n) of the closes; bands = middle +- k times the population standard
 // deviation of the last n closes.
-BollingerBands Bollinger(const std::vector<double> &close, int period, double deviations,
-                         bool exponential);
+BollingerBands Bollinger(
+    const std::vector<double> &close, int period, double deviations, bool exponential);
 
 // On-balance volume: the first volume, then plus or minus each day's volume as the close rises
 // or falls; an unchanged close leaves it unchanged.
-std::vector<double> OnBalanceVolume(const std::vector<double> &close, const std::vector<double> &volume);
+std::vector<double> OnBalanceVolume(
+    const std::vector<double> &close, const std::vector<double> &volume);

@@ -44,9 +44,10 @@ struct Fixture
         DbTransaction write(q.database());
         for (const Day &d : days)
             RunSql(q.database(),
-                   QStringLiteral("INSERT INTO Valute (id_azione, Nazione, Apertura, Massimo, Minimo, Chiusura, "
-                                  "Data, Volume, Split) VALUES (7, 'Italia', ?, ?, ?, ?, ?, ?, 0)"),
-                   {d.open, d.high, d.low, d.close, SqlDate(d.date), d.volume});
+                QStringLiteral(
+                    "INSERT INTO Valute (id_azione, Nazione, Apertura, Massimo, Minimo, Chiusura, "
+                    "Data, Volume, Split) VALUES (7, 'Italia', ?, ?, ?, ?, ?, ?, 0)"),
+                { d.open, d.high, d.low, d.close, SqlDate(d.date), d.volume });
         write.commit();
     }
 
@@ -57,7 +58,7 @@ struct Fixture
         QDate day = first;
         for (int i = 0; i < count; ++i) {
             const double c = 20 + 5 * std::sin(i / 15.0);
-            days << Day{day, c - 0.2, c + 0.5, c - 0.6, c, 1000000.0 + 1000 * i};
+            days << Day { day, c - 0.2, c + 0.5, c - 0.6, c, 1000000.0 + 1000 * i };
             day = day.addDays(day.dayOfWeek() == 5 ? 3 : 1);
         }
         add(days);
@@ -93,18 +94,18 @@ struct Timer : IMainWindow
         enabled = e;
         changes << e;
     }
-    void FillStockTree() override {}
-    void TCMainChange() override {}
+    void FillStockTree() override { }
+    void TCMainChange() override { }
     bool mainWindowVisible() const override { return true; }
-    void setTrayBusy(bool) override {}
+    void setTrayBusy(bool) override { }
 };
 
 } // namespace
 
 TEST(LoadChartData, LeavesOutUnpricedRowsAndNumbersTheRestFromTheOldest)
 {
-    const auto row = [](double high, double low, double open, double close, QDate day, double volume,
-                        double split = 0) {
+    const auto row = [](double high, double low, double open, double close, QDate day,
+                         double volume, double split = 0) {
         QuoteRow r;
         r.Massimo = high;
         r.Minimo = low;
@@ -118,9 +119,10 @@ TEST(LoadChartData, LeavesOutUnpricedRowsAndNumbersTheRestFromTheOldest)
     const QuoteRow newest = row(12.34567, 11, 11.5, 12, QDate(2024, 3, 6), 3000000);
     const QuoteRow zeroLow = row(12, 0, 11.5, 12, QDate(2024, 3, 5), 9000000);
     const QuoteRow oldest = row(10, 9, 9.5, 9.8, QDate(2024, 3, 4), 1000000, 100);
-    const AnalysisData data = LoadChartData({newest, zeroLow, oldest});
+    const AnalysisData data = LoadChartData({ newest, zeroLow, oldest });
     ASSERT_EQ(data.size(), 2) << "a row with a zero price is left out";
-    EXPECT_EQ(data.labels, (QStringList{QStringLiteral("20240304"), QStringLiteral("20240306")}));
+    EXPECT_EQ(
+        data.labels, (QStringList { QStringLiteral("20240304"), QStringLiteral("20240306") }));
     EXPECT_DOUBLE_EQ(data.close[0], 19.6) << "split-adjusted";
     EXPECT_DOUBLE_EQ(data.high[1], 12.3457) << "rounded to four decimals";
     EXPECT_DOUBLE_EQ(data.volume[1], 3.0);
@@ -130,11 +132,24 @@ TEST(LoadChartData, LeavesOutUnpricedRowsAndNumbersTheRestFromTheOldest)
 
 TEST(LayOutPanes, PricePaneEndsWhereTheIndicatorPaneStarts)
 {
-    struct Case { int item; bool volumes; double priceEnd; bool indicatorPane; double volumeStart; };
+    struct Case
+    {
+        int item;
+        bool volumes;
+        double priceEnd;
+        bool indicatorPane;
+        double volumeStart;
+    };
     const Case cases[] = {
-        {Nessuna, true, 80, false, 80},  {Nessuna, false, 100, false, 100}, {IMacd, true, 50, true, 80},
-        {IRsi, false, 70, true, 100},    {IEma, true, 80, false, 80},       {IBollinger, false, 100, false, 100},
-        {IObv, true, 50, true, 80},      {IAdx, true, 50, true, 80},        {IStocastico, true, 50, true, 80},
+        { Nessuna, true, 80, false, 80 },
+        { Nessuna, false, 100, false, 100 },
+        { IMacd, true, 50, true, 80 },
+        { IRsi, false, 70, true, 100 },
+        { IEma, true, 80, false, 80 },
+        { IBollinger, false, 100, false, 100 },
+        { IObv, true, 50, true, 80 },
+        { IAdx, true, 50, true, 80 },
+        { IStocastico, true, 50, true, 80 },
     };
     for (const Case &c : cases) {
         const PaneLayout layout = LayOutPanes(c.item, c.volumes);
@@ -148,16 +163,25 @@ TEST(LayOutPanes, PricePaneEndsWhereTheIndicatorPaneStarts)
 
 TEST(CandleAxisText, MonthsWhenMoreThanSixtyCandlesElseDayAndMonth)
 {
-    const QStringList labels{QStringLiteral("20240228"), QStringLiteral("20240229"), QStringLiteral("20240301"),
-                             QStringLiteral("20240315"), QStringLiteral("bad")};
+    const QStringList labels { QStringLiteral("20240228"), QStringLiteral("20240229"),
+        QStringLiteral("20240301"), QStringLiteral("20240315"), QStringLiteral("bad") };
     const QLocale it(QLocale::Italian);
-    struct Case { int i; double span; QString expected; };
+    struct Case
+    {
+        int i;
+        double span;
+        QString expected;
+    };
     const Case cases[] = {
-        {0, 300, it.monthName(2, QLocale::ShortFormat)}, {1, 300, QString()},
-        {2, 300, it.monthName(3, QLocale::ShortFormat)}, {3, 300, QString()},
-        {3, 40, QStringLiteral("15/03")},                {3, 60, QStringLiteral("15/03")},
-        {4, 40, QString()},                              {-1, 40, QString()},
-        {5, 40, QString()},
+        { 0, 300, it.monthName(2, QLocale::ShortFormat) },
+        { 1, 300, QString() },
+        { 2, 300, it.monthName(3, QLocale::ShortFormat) },
+        { 3, 300, QString() },
+        { 3, 40, QStringLiteral("15/03") },
+        { 3, 60, QStringLiteral("15/03") },
+        { 4, 40, QString() },
+        { -1, 40, QString() },
+        { 5, 40, QString() },
     };
     for (const Case &c : cases)
         EXPECT_EQ(CandleAxisText(labels, c.i, c.span, it), c.expected) << c.i << " " << c.span;
@@ -166,19 +190,24 @@ TEST(CandleAxisText, MonthsWhenMoreThanSixtyCandlesElseDayAndMonth)
 TEST(FitIndicatorRange, VisibleValuesOfTheLineAndItsCompanions)
 {
     const double nan = std::nan("");
-    const std::vector<double> main{nan, nan, 1, 4, 2};
-    const std::vector<double> companion{nan, nan, nan, -3, 9};
-    struct Case { int first, last; AxisRange expected; };
+    const std::vector<double> main { nan, nan, 1, 4, 2 };
+    const std::vector<double> companion { nan, nan, nan, -3, 9 };
+    struct Case
+    {
+        int first, last;
+        AxisRange expected;
+    };
     const Case cases[] = {
-        {0, 4, {-3, 9}},
-        {0, 3, {-3, 4}},
-        {0, 2, {-10000, 10000}}, // one point of the indicator in view
-        {4, 4, {-10000, 10000}},
-        {3, 99, {-3, 9}},
+        { 0, 4, { -3, 9 } },
+        { 0, 3, { -3, 4 } },
+        { 0, 2, { -10000, 10000 } }, // one point of the indicator in view
+        { 4, 4, { -10000, 10000 } },
+        { 3, 99, { -3, 9 } },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FitIndicatorRange({&main, &companion}, c.first, c.last), c.expected) << c.first << "-" << c.last;
-    EXPECT_EQ(FitIndicatorRange({}, 0, 4), (AxisRange{-10000, 10000}));
+        EXPECT_EQ(FitIndicatorRange({ &main, &companion }, c.first, c.last), c.expected)
+            << c.first << "-" << c.last;
+    EXPECT_EQ(FitIndicatorRange({}, 0, 4), (AxisRange { -10000, 10000 }));
 }
 
 TEST(Cursor, KeysMoveByOneCandleAndStopAtZero)
@@ -196,7 +225,8 @@ TEST(Cursor, KeysMoveByOneCandleAndStopAtZero)
 TEST(TGrafici, AStockWithoutPricedRowsOpensEmpty)
 {
     Fixture f;
-    f.add({{QDate(2024, 3, 4), 0, 10, 9, 9.5, 100}, {QDate(2024, 3, 5), 10, 11, 0, 10.5, 100}});
+    f.add(
+        { { QDate(2024, 3, 4), 0, 10, 9, 9.5, 100 }, { QDate(2024, 3, 5), 10, 11, 0, 10.5, 100 } });
     TGrafici &w = f.open();
     EXPECT_EQ(w.chart()->candleCount(), 0);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("ACME"));
@@ -208,12 +238,13 @@ TEST(TGrafici, AStockWithoutPricedRowsOpensEmpty)
 TEST(TGrafici, ZeroPriceRowIsLeftOutAndNumberingRunsOn)
 {
     Fixture f;
-    f.add({{QDate(2024, 3, 4), 10, 11, 9, 10.5, 1234567},
-           {QDate(2024, 3, 5), 10, 11, 9, 0, 100},
-           {QDate(2024, 3, 6), 11, 12, 10, 11.5, 2000000}});
+    f.add(
+        { { QDate(2024, 3, 4), 10, 11, 9, 10.5, 1234567 }, { QDate(2024, 3, 5), 10, 11, 9, 0, 100 },
+            { QDate(2024, 3, 6), 11, 12, 10, 11.5, 2000000 } });
     TGrafici &w = f.open();
     ASSERT_EQ(w.chart()->candleCount(), 2);
-    EXPECT_EQ(w.data().labels, (QStringList{QStringLiteral("20240304"), QStringLiteral("20240306")}));
+    EXPECT_EQ(
+        w.data().labels, (QStringList { QStringLiteral("20240304"), QStringLiteral("20240306") }));
 
     // the cursor: the left arrow stops at 0, the right arrow lists candle 1
     for (int i = 0; i < 4; ++i)
@@ -223,8 +254,10 @@ TEST(TGrafici, ZeroPriceRowIsLeftOutAndNumberingRunsOn)
     w.FormKeyUp(Qt::Key_Right);
     EXPECT_EQ(w.cursorIndex(), 1);
     EXPECT_EQ(w.dataLabel(QStringLiteral("LData"))->text(), QStringLiteral("04/03/2024"));
-    EXPECT_EQ(w.dataLabel(QStringLiteral("LVolumi"))->text(), VolumeText(1.234567, QLocale::system()));
-    EXPECT_EQ(w.dataLabel(QStringLiteral("LClose"))->text(), QLocale::system().toString(10.5, 'g', QLocale::FloatingPointShortest));
+    EXPECT_EQ(
+        w.dataLabel(QStringLiteral("LVolumi"))->text(), VolumeText(1.234567, QLocale::system()));
+    EXPECT_EQ(w.dataLabel(QStringLiteral("LClose"))->text(),
+        QLocale::system().toString(10.5, 'g', QLocale::FloatingPointShortest));
     w.FormKeyUp(Qt::Key_Right);
     w.FormKeyUp(Qt::Key_Right);
     EXPECT_EQ(w.chart()->cursorLine(), 3);
@@ -259,7 +292,7 @@ TEST(TGrafici, IndicatorChoiceLaysOutThePanes)
     AnalysisChart *chart = w.chart();
     const auto share = [&](const QRect &pane) {
         const int total = chart->pricePaneRect().height() + chart->indicatorPaneRect().height()
-                          + chart->volumePaneRect().height();
+            + chart->volumePaneRect().height();
         return 100.0 * pane.height() / total;
     };
 
@@ -273,7 +306,8 @@ TEST(TGrafici, IndicatorChoiceLaysOutThePanes)
     w.check(QStringLiteral("CheckBox3"))->setChecked(false);
     w.setIndicator(IMacd);
     EXPECT_TRUE(w.parameterPanel()->isVisible());
-    EXPECT_TRUE(w.check(QStringLiteral("CheckBox2"))->isChecked()) << "choosing MACD ticks its boxes again";
+    EXPECT_TRUE(w.check(QStringLiteral("CheckBox2"))->isChecked())
+        << "choosing MACD ticks its boxes again";
     EXPECT_TRUE(w.check(QStringLiteral("CheckBox3"))->isChecked());
     EXPECT_TRUE(chart->lineVisible(AnalysisChart::MacdSignal));
     EXPECT_TRUE(chart->lineVisible(AnalysisChart::MacdHistogram));
@@ -304,9 +338,14 @@ TEST(TGrafici, ParametersStartAtTheirValuesAndRecomputeWithoutReloading)
     Fixture f;
     f.addDays(80);
     TGrafici &w = f.open();
-    struct Case { const char *name; int value, minimum; };
-    const Case cases[] = {{"Edit1", 26, 1}, {"Edit2", 12, 1}, {"Edit3", 9, 0},   {"Edit4", 14, 1}, {"Edit5", 10, 1},
-                          {"EPeriodo", 10, 1}, {"Edit6", 10, 1}, {"Edit7", 50, 1}, {"Edit8", 2, 1}};
+    struct Case
+    {
+        const char *name;
+        int value, minimum;
+    };
+    const Case cases[] = { { "Edit1", 26, 1 }, { "Edit2", 12, 1 }, { "Edit3", 9, 0 },
+        { "Edit4", 14, 1 }, { "Edit5", 10, 1 }, { "EPeriodo", 10, 1 }, { "Edit6", 10, 1 },
+        { "Edit7", 50, 1 }, { "Edit8", 2, 1 } };
     for (const Case &c : cases) {
         QSpinBox *spin = w.spin(QString::fromLatin1(c.name));
         EXPECT_EQ(spin->value(), c.value) << c.name;
@@ -368,7 +407,8 @@ TEST(TGrafici, BottomAxisWritesMonthsOrDays)
     const auto narrow = w.chart()->bottomTexts();
     ASSERT_FALSE(narrow.isEmpty());
     for (const QString &text : narrow)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d$")).match(text).hasMatch()) << text.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d$")).match(text).hasMatch())
+            << text.toStdString();
 }
 
 TEST(TGrafici, ZoomButtonsZoomAndRefit)
@@ -388,7 +428,7 @@ TEST(TGrafici, ZoomButtonsZoomAndRefit)
     EXPECT_EQ(w.chart()->priceRange(), *FitCloses(closes));
     w.zoomOut();
     EXPECT_NEAR(w.chart()->candleRange().upper - w.chart()->candleRange().lower,
-                (expected.upper - expected.lower) * 1.5, 1e-9);
+        (expected.upper - expected.lower) * 1.5, 1e-9);
 }
 
 TEST(TGrafici, WritesTheChartAsAJpegPicture)
@@ -408,18 +448,20 @@ TEST(AApriGraficoExecute, OpensWindowsOfTheirOwnWithTheTimerHeldOnlyWhileOpening
     f.addDays(50);
     Timer timer;
     QWidget owner;
-    TGrafici *first = AApriGraficoExecute(timer, &owner, f.path, QStringLiteral("ACME"), ImpostazioniRow::Defaults());
-    TGrafici *second = AApriGraficoExecute(timer, &owner, f.path, QStringLiteral("ACME"), ImpostazioniRow::Defaults());
+    TGrafici *first = AApriGraficoExecute(
+        timer, &owner, f.path, QStringLiteral("ACME"), ImpostazioniRow::Defaults());
+    TGrafici *second = AApriGraficoExecute(
+        timer, &owner, f.path, QStringLiteral("ACME"), ImpostazioniRow::Defaults());
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
-    EXPECT_EQ(timer.changes, (QList<bool>{false, true, false, true}));
+    EXPECT_EQ(timer.changes, (QList<bool> { false, true, false, true }));
     EXPECT_EQ(first->chart()->candleCount(), 50);
     EXPECT_TRUE(first->isVisible());
 
     timer.changes.clear();
-    EXPECT_EQ(AApriGraficoExecute(timer, &owner, f.root.file(QStringLiteral("missing.tvr")), QString(),
-                                  ImpostazioniRow::Defaults()),
-              nullptr);
-    EXPECT_EQ(timer.changes, (QList<bool>{false, true})) << "given back after a failure too";
+    EXPECT_EQ(AApriGraficoExecute(timer, &owner, f.root.file(QStringLiteral("missing.tvr")),
+                  QString(), ImpostazioniRow::Defaults()),
+        nullptr);
+    EXPECT_EQ(timer.changes, (QList<bool> { false, true })) << "given back after a failure too";
     EXPECT_FALSE(QFile::exists(f.root.file(QStringLiteral("missing.tvr"))));
 }
