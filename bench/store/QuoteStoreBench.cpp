@@ -2,6 +2,7 @@
 // every day of 30 years, each against a raw SQLite read of the same rows.
 #include "DMQuotazioni.h"
 #include "DbTransaction.h"
+#include "LongQuoteFile.h"
 #include "ProgramData.h"
 #include "SqlUtil.h"
 
@@ -16,42 +17,15 @@ namespace {
 
 constexpr int kRows = 21900;
 
-struct Fixture
+LongQuoteFile &fixture()
 {
-    QTemporaryDir dir;
-    QString path;
-    TQuotazioni quotes;
-
-    Fixture()
-    {
-        SetProgramFolder(dir.path());
-        QDir(dir.path()).mkpath(QStringLiteral("Seed"));
-        QDir(dir.path()).mkpath(QStringLiteral("Quotazioni/Italia"));
-        QFile::copy(QStringLiteral(TAVREL_STAGE_DIR "/Seed/Quotazioni.tvr"), SeedQuotePath());
-        path = QuoteFilePath(QStringLiteral("Italia"), 1);
-        quotes.OpenQuoteFile(path);
-        DbTransaction t(quotes.database());
-        QDate day(1966, 1, 3);
-        for (int i = 0; i < kRows; ++i, day = day.addDays(1)) {
-            const double p = 10 + (i % 500) / 10.0;
-            RunSql(quotes.database(),
-                   QStringLiteral("INSERT INTO Valute (id_azione, Nazione, Massimo, Minimo, Apertura, Chiusura, "
-                                  "Data, Volume, Split, Imposto) VALUES (1, 'Italia', ?, ?, ?, ?, ?, ?, ?, 0)"),
-                   {p + 1, p - 1, p, p + 0.5, SqlDate(day), 1000.0 + i, i < kRows / 2 ? -50.0 : 0.0});
-        }
-        t.commit();
-    }
-};
-
-Fixture &fixture()
-{
-    static Fixture f;
+    static LongQuoteFile f(kRows, [](int i) { return 10 + (i % 500) / 10.0; });
     return f;
 }
 
 void BM_RawRead(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    LongQuoteFile &f = fixture();
     for (auto _ : state) {
         QSqlQuery q = RunSql(f.quotes.database(), QStringLiteral("SELECT * FROM Valute ORDER BY Data"));
         double sum = 0;
@@ -69,7 +43,7 @@ BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 
 void BM_ValuteWithSplitPrices(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    LongQuoteFile &f = fixture();
     for (auto _ : state) {
         const QList<QuoteRow> rows = f.quotes.Valute();
         double sum = 0;
@@ -82,7 +56,7 @@ BENCHMARK(BM_ValuteWithSplitPrices)->Unit(benchmark::kMillisecond);
 
 void BM_CloseOnOrBeforeEveryDayOf30Years(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    LongQuoteFile &f = fixture();
     const QDate first(1990, 1, 1);
     for (auto _ : state) {
         double sum = 0;

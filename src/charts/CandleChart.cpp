@@ -1,9 +1,7 @@
 #include "CandleChart.h"
 
-#include "Dialogs.h"
+#include "ChartPrint.h"
 
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QRubberBand>
 
 #include <algorithm>
@@ -460,14 +458,5 @@ void CandleChart::mouseReleaseEvent(QMouseEvent *event)
 
 void CandleChart::printPreview(QWidget *parent)
 {
-    QPrintPreviewDialog preview(parent);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) {
-        QCPPainter painter(printer);
-        const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-        const double scale = std::min(page.width() / double(width()), page.height() / double(height()));
-        painter.scale(scale, scale);
-        toPainter(&painter, width(), height());
-    });
-    preview.setWindowState(Qt::WindowMaximized);
-    RunModal(preview);
+    PrintChartPreview(*this, parent);
 }

@@ -17,6 +17,7 @@
 #include "QuoteCommands.h"
 #include "RegistryCommands.h"
 #include "FAttesaDoppio.h"
+#include "FGrafici.h"
 #include "FInfoProgramma.h"
 #include "FSceltaPortafoglio.h"
 #include "FSettaggi.h"
@@ -194,9 +195,10 @@ void TPrincipale::createActions()
         });
     });
 
+    connect(action(QStringLiteral("AApriGrafico")), &QAction::triggered, this, &TPrincipale::AApriGraficoExecute);
+
     // commands whose work is not built yet are shown but cannot be run
-    for (const char *name : {"AApriGrafico",
-                             "AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere"})
+    for (const char *name : {"AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere"})
         action(QString::fromLatin1(name))->setEnabled(false);
 }
 
@@ -557,6 +559,17 @@ void TPrincipale::TCMainChange()
     m_view->TCMainChange();
     // the split list belongs to the quote file of the selected stock
     action(QStringLiteral("AImponiSplit"))->setEnabled(m_view->stockSelected() && m_quotazioni.isOpen());
+    // the analysis window opens on a stock only
+    action(QStringLiteral("AApriGrafico"))->setEnabled(m_view->stockSelected());
+}
+
+void TPrincipale::AApriGraficoExecute()
+{
+    const auto selection = m_view->selection();
+    if (!selection || selection->stockId <= 0 || !m_quotazioni.isOpen())
+        return;
+    ::AApriGraficoExecute(*this, this, m_quotazioni.path(), selection->nomeAzione,
+                          currentSettings().value_or(ImpostazioniRow::Defaults()));
 }
 
 bool TPrincipale::mainWindowVisible() const

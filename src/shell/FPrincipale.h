@@ -54,6 +54,8 @@ public:
     void AImpostazioniExecute();
     void AGestionePortafoglioExecute();
     void AInfoProgrammaExecute();
+    // a new analysis window on the selected stock
+    void AApriGraficoExecute();
     void ManualeExecute();
 
     // selecting a node: binds its country, opens the stock's quote file, reloads the view

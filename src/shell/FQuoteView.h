@@ -42,6 +42,7 @@ public:
     void applyTexts();
     void setSelection(const std::optional<TreeSelection> &selection);
     bool stockSelected() const { return m_selection && m_selection->stockId > 0; }
+    std::optional<TreeSelection> selection() const { return m_selection; }
 
     int tab() const;
     void setTab(int index); // without reloading

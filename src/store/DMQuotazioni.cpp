@@ -132,6 +132,13 @@ std::optional<QuoteRow> TQuotazioni::QuoteOn(const QDate &day) const
     return rows.first();
 }
 
+QList<QuoteRow> TQuotazioni::PricedRows() const
+{
+    return select(QStringLiteral("WHERE Apertura > 0 AND Chiusura > 0 AND Massimo > 0 AND Minimo > 0 "
+                                 "ORDER BY Data DESC, Ora DESC"),
+                  {});
+}
+
 QList<QuoteRow> TQuotazioni::Newest(int count, int idAzione, const QString &nazione) const
 {
     // By Data, then Ora. Data is unique, so only rows without a date can tie; ordering the

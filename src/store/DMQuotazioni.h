@@ -70,6 +70,8 @@ public:
     // rows from the day on (all rows for an invalid day), newest first
     QList<QuoteRow> QuotesSince(const QDate &from) const;
     std::optional<QuoteRow> QuoteOn(const QDate &day) const;
+    // the rows whose four prices are all above 0, newest first
+    QList<QuoteRow> PricedRows() const;
     // the newest count rows of the stock, newest first
     QList<QuoteRow> Newest(int count, int idAzione, const QString &nazione) const;
 

@@ -1,6 +1,7 @@
 #include "CandleChart.h"
 #include "DMQuotazioni.h"
 #include "DialogScript.h"
+#include "FGrafici.h"
 #include "FPrincipale.h"
 #include "FImpostaSplit.h"
 #include "FModificaValori.h"
@@ -18,6 +19,7 @@
 #include "ULinguaggi.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -775,4 +777,40 @@ TEST(TQuoteView, ASplitOfMinusFiftyHalvesTheGridAndTheCandlesOfTheEarlierDays)
               QLocale().toString(5.5));
     EXPECT_NEAR(view->chart()->priceRange().lower, 4.5 - 0.25 * (22 - 4.5), 1e-6)
         << "the candles of the earlier days halve too";
+}
+
+TEST(TPrincipale, ApriGraficoOpensWindowsOfTheirOwnThatOutliveTheSelection)
+{
+    Fixture f;
+    f.addQuotes(13, {{10, 11, 9, 10}, {0, 12, 9, 11}, {11, 21, 10, 20}});
+    f.open();
+    QAction *apri = f.window->action(QStringLiteral("AApriGrafico"));
+    EXPECT_FALSE(apri->isEnabled()) << "a country is selected";
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+    ASSERT_TRUE(apri->isEnabled());
+
+    const auto windows = [] {
+        QList<TGrafici *> open;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *g = qobject_cast<TGrafici *>(w); g && g->isVisible())
+                open << g;
+        }
+        return open;
+    };
+    apri->trigger();
+    apri->trigger();
+    const QList<TGrafici *> opened = windows();
+    ASSERT_EQ(opened.size(), 2) << "each use opens a window of its own";
+    EXPECT_EQ(opened[0]->windowTitle(), QStringLiteral("ENEL"));
+    EXPECT_EQ(opened[0]->chart()->candleCount(), 2);
+
+    // the main window moves on; the windows keep their own connection to the file
+    f.window->tree()->setCurrentItem(f.window->tree()->topLevelItem(0));
+    EXPECT_FALSE(apri->isEnabled());
+    EXPECT_FALSE(f.m.quotazioni->isOpen());
+    opened[0]->LoadChart(QStringLiteral("ENEL"));
+    EXPECT_EQ(opened[0]->chart()->candleCount(), 2);
+    for (TGrafici *g : opened)
+        g->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
