@@ -25,6 +25,15 @@ void sortByDay(QList<Point> &points)
         std::stable_sort(points.begin(), points.end(), byDay);
 }
 
+// the width of the longest line of a text that may run on several
+int widestLine(const QFontMetrics &metrics, const QString &text)
+{
+    int width = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return width;
+}
+
 } // namespace
 
 double DayTicker::getTickStep(const QCPRange &range)
@@ -198,12 +207,6 @@ bool CandleChart::fitVolumeTitle(int band)
     title.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString labelBefore = axis->label();
     const QFont fontBefore = axis->labelFont();
-    const auto widest = [](const QFontMetrics &metrics, const QString &text) {
-        int width = 0;
-        for (const QString &line : text.split(QLatin1Char('\n')))
-            width = std::max(width, metrics.horizontalAdvance(line));
-        return width;
-    };
     QString twoLines = title;
     const int middle = title.size() / 2;
     const int before = title.lastIndexOf(QLatin1Char(' '), middle);
@@ -217,12 +220,12 @@ bool CandleChart::fitVolumeTitle(int band)
     for (int pixels = normal; pixels >= 7; --pixels) {
         font.setPixelSize(pixels);
         const QFontMetrics metrics(font);
-        if (widest(metrics, title) <= band) {
+        if (widestLine(metrics, title) <= band) {
             chosen = title;
             break;
         }
         // two lines at a readable size rather than one line too small to read
-        if (widest(metrics, twoLines) <= band && (pixels >= 9 || split <= 0)) {
+        if (widestLine(metrics, twoLines) <= band && (pixels >= 9 || split <= 0)) {
             chosen = twoLines;
             break;
         }
@@ -245,11 +248,7 @@ void CandleChart::updateLayout()
 int CandleChart::volumeTitleWidth() const
 {
     const QCPAxis *axis = m_volumeRect->axis(QCPAxis::atRight);
-    const QFontMetrics metrics(axis->labelFont());
-    int width = 0;
-    for (const QString &line : axis->label().split(QLatin1Char('\n')))
-        width = std::max(width, metrics.horizontalAdvance(line));
-    return width;
+    return widestLine(QFontMetrics(axis->labelFont()), axis->label());
 }
 
 
