@@ -120,6 +120,17 @@ QString QuoteFilePath(const QString &canonicalCountry, int stockId)
         + QStringLiteral(".tvr");
 }
 
+std::optional<QString> ExistingQuoteFilePath(const QString &country, int stockId)
+{
+    const auto canonical = CanonicalCountry(country);
+    if (!canonical || stockId <= 0)
+        return std::nullopt;
+    const QString path = QuoteFilePath(*canonical, stockId);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return path;
+}
+
 QString SeedQuotePath()
 {
     return g_programFolder + QStringLiteral("/Seed/Quotazioni.tvr");

@@ -37,6 +37,9 @@ QString QuotesFolder();
 // the folder of a country already made canonical
 QString QuoteFolder(const QString &canonicalCountry);
 QString QuoteFilePath(const QString &canonicalCountry, int stockId);
+// The stock's quote file when its country is in the list and the file exists: readers that
+// only look at prices (the cash window, the value history) never create a file.
+std::optional<QString> ExistingQuoteFilePath(const QString &country, int stockId);
 QString SeedQuotePath();
 QString SeedPortfolioPath();
 QString LanguagesFolder();

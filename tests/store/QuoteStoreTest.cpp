@@ -59,6 +59,20 @@ TEST(OpenQuoteFile, MissingFileIsCopiedFromTheTemplateAndReportsItsCreation)
     EXPECT_EQ(created, 1);
 }
 
+// Readers of prices only find files; a country outside the list never becomes a path.
+TEST(ExistingQuoteFilePath, FindsOnlyFilesThatExistUnderAListedCountry)
+{
+    TestRoot root;
+    WriteFile(root.file(QStringLiteral("Quotazioni/Italia/5.tvr")), QByteArray("x"));
+    QDir().mkpath(root.file(QStringLiteral("Quotazioni/Italia/6.tvr")));
+    EXPECT_EQ(ExistingQuoteFilePath(QStringLiteral("ITALIA"), 5), QuoteFilePath(QStringLiteral("Italia"), 5));
+    EXPECT_FALSE(ExistingQuoteFilePath(QStringLiteral("Italia"), 7)); // no file
+    EXPECT_FALSE(ExistingQuoteFilePath(QStringLiteral("Italia"), 6)); // a folder
+    EXPECT_FALSE(ExistingQuoteFilePath(QStringLiteral("Italia"), 0));
+    EXPECT_FALSE(ExistingQuoteFilePath(QStringLiteral("../Italia"), 5));
+    EXPECT_FALSE(QFile::exists(root.file(QStringLiteral("Quotazioni/Italia/7.tvr"))));
+}
+
 // The hook empties the stock's UltimoStorico: a quote file may exist only once that is done, or
 // an empty file would stand beside the stamp of a history it does not hold.
 TEST(OpenQuoteFile, TheStockIsMarkedNewBeforeItsFileExistsAndAFailureLeavesNoFile)
