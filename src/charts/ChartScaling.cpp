@@ -64,6 +64,13 @@ QString UserNumberText(double value, const QLocale &locale)
     return plain.toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
+QString AmountText(double value, const QLocale &locale)
+{
+    QLocale grouped = locale;
+    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouped.toString(value, 'f', 2);
+}
+
 std::optional<double> GainLevel(bool held, const QString &maxGua, double valutaAcquisto, const QLocale &locale)
 {
     const auto percent = ReadUserNumber(maxGua, locale);

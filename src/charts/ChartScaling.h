@@ -36,6 +36,10 @@ std::optional<double> ReadUserNumber(const QString &text, const QLocale &locale 
 // A number as the user reads and types it: shortest form, no thousands separators.
 QString UserNumberText(double value, const QLocale &locale = QLocale::system());
 
+// An amount as the portfolio windows show it: two decimals and thousands separators
+// ("#,##0.00").
+QString AmountText(double value, const QLocale &locale = QLocale::system());
+
 // The alert lines of a holding. Each is shown only for a positive number; the loss and gain
 // levels only while shares are held.
 std::optional<double> GainLevel(bool held, const QString &maxGua, double valutaAcquisto,

@@ -31,7 +31,7 @@ TEST(LoadLanguage, EmptyNameLoadsItalian)
     for (const char *name : {"", "   "}) {
         LoadLanguage(QString::fromLatin1(name));
         EXPECT_EQ(CurrentLanguage(), QStringLiteral("Italiano"));
-        EXPECT_EQ(LanguageTable().size(), LanguageTableSize);
+        EXPECT_GE(LanguageTable().size(), LanguageTableSize); // the shipped files hold more
         EXPECT_EQ(Str(0), QStringLiteral("Ultimi 7 giorni"));
     }
 }
@@ -136,11 +136,16 @@ TEST(LoadLanguage, NameThatWouldLeaveTheFolderIsNeverAPath)
 
 TEST(ShippedLanguages, EveryEntryTheProgramUsesHoldsARealText)
 {
+    EXPECT_EQ(ReadFile(TestRoot::stageFile(QStringLiteral("Linguaggi/Italiano.lng"))).count('\n'),
+              ReadFile(TestRoot::stageFile(QStringLiteral("Linguaggi/English.lng"))).count('\n'));
     for (const char *name : {"Italiano", "English"}) {
         const QByteArray bytes = ReadFile(TestRoot::stageFile(QStringLiteral("Linguaggi/%1.lng").arg(QString::fromLatin1(name))));
         const QList<QByteArray> lines = bytes.split('\n');
-        ASSERT_EQ(lines.size(), 253) << name; // 252 lines and the empty rest after the last break
-        for (int i = 0; i < 252; ++i) {
+        // at least the full table, the entries of both languages alike, and the empty rest after
+        // the last break
+        ASSERT_GE(lines.size(), 253) << name;
+        ASSERT_TRUE(lines.last().isEmpty()) << name;
+        for (int i = 0; i + 1 < lines.size(); ++i) {
             ASSERT_TRUE(lines[i].endsWith('\r')) << name << " line " << i;
             const QString text = QString::fromUtf8(lines[i].chopped(1));
             bool isNumber = false;
@@ -148,7 +153,7 @@ TEST(ShippedLanguages, EveryEntryTheProgramUsesHoldsARealText)
             EXPECT_FALSE(isNumber) << name << " entry " << i << " is a bare number";
         }
         for (int used : {0, 4, 5, 6, 7, 20, 21, 37, 46, 50, 51, 55, 77, 78, 115, 116, 117, 118, 119, 120, 127, 128, 129, 130,
-                         131, 132, 133, 134, 135, 136, 137, 138, 159, 188, 195, 238})
+                         131, 132, 133, 134, 135, 136, 137, 138, 159, 188, 195, 238, 252, 253, 254})
             EXPECT_FALSE(lines[used].chopped(1).isEmpty()) << name << " entry " << used;
     }
 }
