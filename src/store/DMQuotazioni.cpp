@@ -124,6 +124,11 @@ QList<QuoteRow> TQuotazioni::QuotesSince(const QDate &from) const
     return select(QStringLiteral("WHERE Data >= ? ORDER BY Data DESC, Ora DESC"), {SqlDate(from)});
 }
 
+QList<QuoteRow> TQuotazioni::QuotesBetween(const QDate &from, const QDate &to) const
+{
+    return select(QStringLiteral("WHERE Data >= ? AND Data <= ? ORDER BY Data, Ora"), {SqlDate(from), SqlDate(to)});
+}
+
 std::optional<QuoteRow> TQuotazioni::QuoteOn(const QDate &day) const
 {
     const auto rows = select(QStringLiteral("WHERE Data = ?"), {SqlDate(day)});

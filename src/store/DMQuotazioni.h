@@ -69,6 +69,8 @@ public:
     QList<QuoteRow> Valute() const;
     // rows from the day on (all rows for an invalid day), newest first
     QList<QuoteRow> QuotesSince(const QDate &from) const;
+    // rows from one day through another, both included, oldest first
+    QList<QuoteRow> QuotesBetween(const QDate &from, const QDate &to) const;
     std::optional<QuoteRow> QuoteOn(const QDate &day) const;
     // the rows whose four prices are all above 0, newest first
     QList<QuoteRow> PricedRows() const;

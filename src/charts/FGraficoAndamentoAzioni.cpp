@@ -1,0 +1,186 @@
+#include "FGraficoAndamentoAzioni.h"
+
+#include "CandleChart.h"
+#include "ChartPrint.h"
+#include "CheckLegend.h"
+#include "DMQuotazioni.h"
+#include "PortfolioChartScaling.h"
+#include "ProgramData.h"
+#include "StockColors.h"
+#include "TBarSizeSeries.h"
+#include "ULinguaggi.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+namespace {
+
+constexpr double kDay = 86400; // a day in keys of the date axis
+
+} // namespace
+
+TGraficoAndamentoAzioni::TGraficoAndamentoAzioni(const TProgetto &progetto, const QDate &today, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("GraficoAndamentoAzioni"));
+    setWindowTitle(Str(208));
+    resize(760, 520);
+
+    m_chart = new QCustomPlot(this);
+    m_chart->setObjectName(QStringLiteral("Grafico"));
+    m_chart->setAccessibleName(Str(208));
+    m_chart->plotLayout()->insertRow(0);
+    QFont bold = font();
+    bold.setBold(true);
+    m_chart->plotLayout()->addElement(0, 0, new QCPTextElement(m_chart, Str(208), bold));
+    auto ticker = QSharedPointer<DayTicker>::create();
+    ticker->setDateTimeFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    ticker->setDateTimeSpec(Qt::UTC);
+    m_chart->xAxis->setTicker(ticker);
+    m_chart->setInteractions(QCP::iRangeDrag);
+    m_chart->axisRect()->setRangeZoom(Qt::Orientations());
+    m_chart->legend->setVisible(true);
+    connect(m_chart, &QCustomPlot::mouseRelease, this, [this] { FitPerformanceAxis(); });
+
+    auto *tools = new QHBoxLayout;
+    m_width = new QScrollBar(Qt::Horizontal, this);
+    m_width->setObjectName(QStringLiteral("ScrollBar1"));
+    m_width->setRange(1, 100);
+    m_width->setValue(1);
+    m_width->setAccessibleName(Str(255));
+    m_width->setToolTip(Str(255));
+    connect(m_width, &QScrollBar::valueChanged, this, &TGraficoAndamentoAzioni::ScrollBar1Change);
+    tools->addWidget(m_width, 1);
+    auto button = [this, tools](QStyle::StandardPixmap icon, int text, void (TGraficoAndamentoAzioni::*slot)()) {
+        auto *b = new QToolButton(this);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(Str(text));
+        b->setAccessibleName(Str(text));
+        connect(b, &QToolButton::clicked, this, slot);
+        tools->addWidget(b);
+    };
+    button(QStyle::SP_ArrowUp, 114, &TGraficoAndamentoAzioni::zoomIn);
+    button(QStyle::SP_ArrowDown, 115, &TGraficoAndamentoAzioni::zoomOut);
+    button(QStyle::SP_FileDialogDetailedView, 133, &TGraficoAndamentoAzioni::printPreview);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(m_chart, 1);
+
+    BuildPerformanceChart(progetto, today);
+    m_chart->rescaleAxes();
+    m_chart->replot();
+}
+
+TGraficoAndamentoAzioni::StockSeries &TGraficoAndamentoAzioni::seriesFor(const OperazioneRow &operation)
+{
+    for (StockSeries &s : m_stocks) {
+        if (s.name == operation.NomeAzione) // as stored, letter case included
+            return s;
+    }
+    const QColor color = StockColor(operation.NomeNAzione, operation.Id_Azione);
+    StockSeries s;
+    s.name = operation.NomeAzione;
+    s.bars = new TBarSizeSeries(m_chart->xAxis, m_chart->yAxis);
+    s.bars->setName(s.name);
+    s.bars->setPen(Qt::NoPen);
+    s.bars->setBrush(color);
+    s.bars->setWidthType(QCPBars::wtPlotCoords);
+    s.bars->setWidth(0.15 * kDay);
+    s.bars->setSizeUnit(kDay);
+    s.line = new QCPGraph(m_chart->xAxis, m_chart->yAxis);
+    s.line->setName(s.name);
+    s.line->setPen(QPen(color));
+    s.line->setVisible(false); // the legend's box shows it
+    m_stocks << s;
+    QList<QCPAbstractPlottable *> legend;
+    for (const StockSeries &each : std::as_const(m_stocks))
+        legend << each.bars << each.line;
+    SetCheckLegend(*m_chart, legend);
+    return m_stocks.last();
+}
+
+void TGraficoAndamentoAzioni::BuildPerformanceChart(const TProgetto &progetto, const QDate &today)
+{
+    try {
+        const QList<OperazioneRow> operations = progetto.Operazioni();
+        TQuotazioni quotes; // a connection of its own: the main window keeps its stock
+        for (int r = 1; r <= operations.size(); ++r) {
+            const OperazioneRow &op = operations[r - 1];
+            StockSeries &series = seriesFor(op);
+            const auto path = ExistingQuoteFilePath(op.NomeNAzione, op.Id_Azione);
+            if (!path)
+                continue; // nothing to draw, and no file made for it
+            if (quotes.path() != *path)
+                quotes.OpenQuoteFile(*path);
+            const QDate end = op.DataVendita.isValid() ? op.DataVendita : today;
+            const double offset = OperationMinuteOffset(operations.size(), r) * 60.0;
+            QVector<double> keys, values;
+            for (const QuoteRow &q : quotes.QuotesBetween(op.DataAcquisto, end)) {
+                const double key = CandleChart::keyOf(q.Data) + offset;
+                const double value = PerformanceValue(q.ChiusuraSplit(), op.Quantita, op.ValutaAcquisto);
+                series.bars->addBar(key, value, 0.01);
+                keys << key;
+                values << value;
+            }
+            series.line->addData(keys, values);
+        }
+    } catch (...) {
+        // the chart keeps what was built before the failure
+    }
+}
+
+void TGraficoAndamentoAzioni::ScrollBar1Change(int position)
+{
+    for (const StockSeries &s : std::as_const(m_stocks)) {
+        for (int i = 0; i < s.bars->barCount(); ++i)
+            s.bars->setSize(i, position / 100.0);
+    }
+    m_chart->replot();
+}
+
+void TGraficoAndamentoAzioni::FitPerformanceAxis()
+{
+    const QCPRange view = m_chart->xAxis->range();
+    QList<double> values;
+    bool twoPoints = false;
+    // the line of a stock holds the points of its bars
+    for (const StockSeries &s : std::as_const(m_stocks)) {
+        int inView = 0;
+        for (auto it = s.bars->data()->constBegin(); it != s.bars->data()->constEnd(); ++it) {
+            if (view.contains(it->key)) {
+                values << it->value;
+                ++inView;
+            }
+        }
+        twoPoints = twoPoints || inView >= 2;
+    }
+    if (twoPoints) {
+        if (const auto range = ::FitPerformanceAxis(values))
+            m_chart->yAxis->setRange(range->lower, range->upper);
+    }
+    m_chart->replot();
+}
+
+void TGraficoAndamentoAzioni::zoomIn()
+{
+    const AxisRange r = ZoomRange({m_chart->xAxis->range().lower, m_chart->xAxis->range().upper}, 116.66);
+    m_chart->xAxis->setRange(r.lower, r.upper);
+    FitPerformanceAxis();
+}
+
+void TGraficoAndamentoAzioni::zoomOut()
+{
+    const AxisRange r = ZoomRange({m_chart->xAxis->range().lower, m_chart->xAxis->range().upper}, 75);
+    m_chart->xAxis->setRange(r.lower, r.upper);
+    FitPerformanceAxis();
+}
+
+void TGraficoAndamentoAzioni::printPreview()
+{
+    PrintChartPreview(*m_chart, this);
+}

@@ -1,0 +1,109 @@
+#include "CandleChart.h"
+#include "DMProgetto.h"
+#include "DMQuotazioni.h"
+#include "FGraficoAndamentoAzioni.h"
+#include "ProgramData.h"
+#include "SqlUtil.h"
+#include "StockColors.h"
+#include "TBarSizeSeries.h"
+#include "TestRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate kDay1(2026, 6, 1);
+
+void addQuotes(const TestRoot &root, const QString &country, int id, const QList<double> &closes)
+{
+    QDir().mkpath(QuoteFolder(country));
+    TQuotazioni quotes;
+    quotes.OpenQuoteFile(QuoteFilePath(country, id));
+    for (int i = 0; i < closes.size(); ++i)
+        RunSql(quotes.database(), QStringLiteral("INSERT INTO Valute (Data, Chiusura) VALUES (?, ?)"),
+               {kDay1.addDays(i).toString(Qt::ISODate), closes[i]});
+    Q_UNUSED(root);
+}
+
+void addOperation(TProgetto &p, const char *name, const char *country, int id, int quantity, double price,
+                  int boughtDay, std::optional<int> soldDay)
+{
+    RunSql(p.database(),
+           QStringLiteral("INSERT INTO Operazioni (DataAcquisto, ValutaAcquisto, DataVendita, ValutaVendita, Quantita, "
+                          "NomeAzione, NomeNAzione, Id_Azione) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+           {kDay1.addDays(boughtDay).toString(Qt::ISODate), price,
+            soldDay ? QVariant(kDay1.addDays(*soldDay).toString(Qt::ISODate)) : QVariant(), 0.0, quantity,
+            QString::fromLatin1(name), QString::fromLatin1(country), id});
+}
+
+struct Portfolio
+{
+    TestRoot root;
+    TProgetto progetto;
+    Portfolio()
+    {
+        root.addPortfolioFile(QStringLiteral("1.por"));
+        progetto.OpenPortfolio(QStringLiteral("1.por"));
+        addQuotes(root, QStringLiteral("Italia"), 5, {11, 12, 12, 13, 14});
+        addQuotes(root, QStringLiteral("USA"), 7, {20, 21, 22, 23, 24});
+        addOperation(progetto, "ENEL", "ITALIA", 5, 100, 10, 0, 2); // closed on day 2
+        addOperation(progetto, "APPLE", "USA", 7, -10, 22, 1, {}); // a disposal still open
+        addOperation(progetto, "ENEL", "ITALIA", 5, 10, 13, 3, {}); // the same stock again
+        addOperation(progetto, "GONE", "ITALIA", 99, 10, 1, 0, {}); // no quote file
+    }
+};
+
+QList<std::pair<double, double>> points(const TBarSizeSeries *bars)
+{
+    QList<std::pair<double, double>> out;
+    for (auto it = bars->data()->constBegin(); it != bars->data()->constEnd(); ++it)
+        out << std::pair{it->key, it->value};
+    return out;
+}
+
+} // namespace
+
+TEST(PerformanceChart, EachOperationDrawsItsGainDayByDayInItsStocksSeries)
+{
+    Portfolio p;
+    TGraficoAndamentoAzioni window(p.progetto, kDay1.addDays(4));
+    const auto &stocks = window.stocks();
+    ASSERT_EQ(stocks.size(), 3); // ENEL twice shares one pair of series
+    EXPECT_EQ(stocks[0].name, QStringLiteral("ENEL"));
+    EXPECT_EQ(stocks[0].bars->brush().color(), StockColor(QStringLiteral("ITALIA"), 5));
+    EXPECT_FALSE(stocks[0].line->visible());
+    EXPECT_TRUE(stocks[0].bars->visible());
+
+    auto key = [](int day, int minutes) { return CandleChart::keyOf(kDay1.addDays(day)) + minutes * 60.0; };
+    // four operations: the first stands 270 minutes into its days, the third 810
+    const QList<std::pair<double, double>> enel = {
+        {key(0, 270), 100}, {key(1, 270), 200}, {key(2, 270), 200}, // to its sale day
+        {key(3, 810), 0}, {key(4, 810), 10}}; // the second purchase runs to today
+    EXPECT_EQ(points(stocks[0].bars), enel);
+    EXPECT_EQ(stocks[0].line->dataCount(), 5);
+    // a disposal gains as the price falls: -10 x 21 + 220
+    EXPECT_EQ(points(stocks[1].bars).first(), std::pair(key(1, 540), 10.0));
+    EXPECT_EQ(stocks[1].bars->size(0), 0.01);
+
+    EXPECT_EQ(stocks[2].bars->barCount(), 0);
+    EXPECT_FALSE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), 99))) << "no file made for a missing stock";
+}
+
+TEST(PerformanceChart, ScrollBarSetsEveryBarsWidthAndTheAxisFitsTheGainsInView)
+{
+    Portfolio p;
+    TGraficoAndamentoAzioni window(p.progetto, kDay1.addDays(4));
+    window.ScrollBar1()->setValue(50);
+    for (const auto &s : window.stocks()) {
+        for (int i = 0; i < s.bars->barCount(); ++i)
+            EXPECT_EQ(s.bars->size(i), 0.5);
+    }
+    window.FitPerformanceAxis();
+    // gains in view from -20 (the disposal on day 4) to 200: hi' 220, lo' -22, top 220, margin 22
+    EXPECT_DOUBLE_EQ(window.Grafico()->yAxis->range().upper, 242);
+    EXPECT_DOUBLE_EQ(window.Grafico()->yAxis->range().lower, -44);
+}
