@@ -2,6 +2,7 @@
 
 #include "DbTransaction.h"
 #include "DownloadErrorLog.h"
+#include "PreparedStatement.h"
 #include "SqlUtil.h"
 #include "StoreError.h"
 #include "ULinguaggi.h"
@@ -11,33 +12,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-// A statement prepared once and run for many rows.
-class PreparedStatement
-{
-public:
-    PreparedStatement(const QSqlDatabase &db, const QString &sql)
-        : m_query(db)
-        , m_file(db.databaseName())
-    {
-        if (!m_query.prepare(sql))
-            fail();
-    }
-
-    void run(const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            m_query.bindValue(i, values.at(i));
-        if (!m_query.exec())
-            fail();
-    }
-
-private:
-    [[noreturn]] void fail() const { throw SqlFailure(m_file, m_query.lastError()); }
-
-    QSqlQuery m_query;
-    QString m_file;
-};
 
 // Hand-fixed rows keep their prices; the unique index on Data finds the day's row.
 const QString kHistoryUpsert = QStringLiteral(
