@@ -205,14 +205,15 @@ QWidget *TGestEcon::buildCashTab()
     m_chart = new GainChart(page);
     m_chart->setObjectName(QStringLiteral("Chart1"));
     m_chart->setAccessibleName(Str(158));
+    m_chart->setLocale(m_locale);
     connect(m_chart, &GainChart::barClicked, this, &TGestEcon::Chart1ClickSeries);
 
     auto *split = new QSplitter(Qt::Vertical, page);
     split->addWidget(gridBox);
     split->addWidget(m_chart);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
+    // a few holdings fill a short grid; the chart takes the larger part
+    split->setSizes({ 200, 300 });
 
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(top);
