@@ -33,8 +33,7 @@ void GainChart::setBars(const QList<GainBar> &bars)
     xAxis->setTicker(ticker);
     if (low == high)
         high = low + 1; // nothing to show still needs a range
-    const AxisRange keys
-        = ZoomRange({ -0.5, std::max<double>(bars.size(), 1) - 0.5 }, 85);
+    const AxisRange keys = ZoomRange({ -0.5, std::max<double>(bars.size(), 1) - 0.5 }, 85);
     const AxisRange values = ZoomRange({ low, high }, 85);
     xAxis->setRange(keys.lower, keys.upper);
     yAxis->setRange(values.lower, values.upper);

@@ -75,7 +75,8 @@ protected:
             if (spans[i] >= 360)
                 painter->drawEllipse(circle);
             else if (spans[i] > 0)
-                painter->drawPie(circle, int(std::lround(start * 16)), -int(std::lround(spans[i] * 16)));
+                painter->drawPie(
+                    circle, int(std::lround(start * 16)), -int(std::lround(spans[i] * 16)));
             start -= spans[i];
         }
         start = 90;

@@ -171,8 +171,8 @@ HeldStocks RefreshHeldStocks(TProgetto &progetto, TArchivio &archivio)
             held.rows << row;
     }
     // a row without a purchase day sorts first, as an empty value does in the file
-    std::stable_sort(held.rows.begin(), held.rows.end(),
-        [](const PortafoglioRow &a, const PortafoglioRow &b) {
+    std::stable_sort(
+        held.rows.begin(), held.rows.end(), [](const PortafoglioRow &a, const PortafoglioRow &b) {
             return a.DataAcquisto < b.DataAcquisto;
         });
 

@@ -65,7 +65,8 @@ QFont boldFont(QFont font)
 
 } // namespace
 
-TGestEcon::TGestEcon(TProgetto &progetto, TArchivio &archivio, QWidget *parent, const QLocale &locale)
+TGestEcon::TGestEcon(
+    TProgetto &progetto, TArchivio &archivio, QWidget *parent, const QLocale &locale)
     : QDialog(parent)
     , m_progetto(progetto)
     , m_locale(locale)
@@ -94,7 +95,6 @@ TGestEcon::TGestEcon(TProgetto &progetto, TArchivio &archivio, QWidget *parent, 
     const double sum = m_model->gainSum();
     m_footer->setText(TwoDecimalText(sum, m_locale));
     coloured(m_footer, HeldStocksModel::gainColor(sum));
-    RefreshCashLabels();
     m_invested->setText(MoneyText(m_held.marketValue, m_locale));
     RefreshCashLabels();
     BuildGainChart();
@@ -123,8 +123,8 @@ QWidget *TGestEcon::buildCashTab()
     page->setObjectName(QStringLiteral("TabSheet1"));
     const QFont bold = boldFont(font());
     auto *amounts = new QGridLayout;
-    const std::pair<int, QLabel **> rows[] = { { 192, &m_available }, { 193, &m_invested },
-        { 194, &m_total } };
+    const std::pair<int, QLabel **> rows[]
+        = { { 192, &m_available }, { 193, &m_invested }, { 194, &m_total } };
     int r = 0;
     for (const auto &[text, value] : rows) {
         auto *caption = new QLabel(Str(text), page);
@@ -143,12 +143,15 @@ QWidget *TGestEcon::buildCashTab()
     amounts->setColumnMinimumWidth(1, 140);
 
     const QStyle *s = style();
-    m_funds = toolButton(QStringLiteral("SpeedButton1"), s->standardIcon(QStyle::SP_DialogApplyButton), 197);
+    m_funds = toolButton(
+        QStringLiteral("SpeedButton1"), s->standardIcon(QStyle::SP_DialogApplyButton), 197);
     connect(m_funds, &QToolButton::clicked, this, &TGestEcon::AAggiungiPrelevaFondiExecute);
     // the two charts open from here once they exist
-    m_history = toolButton(QStringLiteral("SpeedButton2"), s->standardIcon(QStyle::SP_FileDialogContentsView), 199);
+    m_history = toolButton(
+        QStringLiteral("SpeedButton2"), s->standardIcon(QStyle::SP_FileDialogContentsView), 199);
     m_history->setEnabled(false);
-    m_performance = toolButton(QStringLiteral("SpeedButton3"), s->standardIcon(QStyle::SP_FileDialogDetailedView), 208);
+    m_performance = toolButton(
+        QStringLiteral("SpeedButton3"), s->standardIcon(QStyle::SP_FileDialogDetailedView), 208);
     m_performance->setEnabled(false);
     auto *buttons = new QVBoxLayout;
     for (QToolButton *b : { m_funds, m_history, m_performance })
@@ -244,14 +247,15 @@ QWidget *TGestEcon::buildStatisticsTab()
         { 177, "LPPos", green }, { 178, "LPNeg", red }, { 179, "LTROPos", green },
         { 180, "LTRONeg", red }, { 181, "LMROPos", green }, { 182, "LMRONeg", red } };
     // shown as two columns, positives on the left and negatives on the right
-    const int places[][2] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 2, 0 }, { 2, 1 }, { 3, 0 },
-        { 3, 1 }, { 4, 0 }, { 4, 1 } };
+    const int places[][2] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 2, 0 }, { 2, 1 }, { 3, 0 }, { 3, 1 },
+        { 4, 0 }, { 4, 1 } };
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
     const QFont bold = boldFont(font());
     for (int i = 0; i < 9; ++i) {
-        auto *caption = coloured(new QLabel(Str(rows[i].text) + QLatin1Char(':'), page), rows[i].color);
+        auto *caption
+            = coloured(new QLabel(Str(rows[i].text) + QLatin1Char(':'), page), rows[i].color);
         auto *value = coloured(new QLabel(QStringLiteral("0"), page), rows[i].color);
         value->setObjectName(QString::fromLatin1(rows[i].name));
         value->setFont(bold);
@@ -281,7 +285,8 @@ QWidget *TGestEcon::buildAllocationTab()
     m_pie = new PieChart(page);
     m_pie->setObjectName(QStringLiteral("CTorta"));
     m_pie->setAccessibleName(Str(215));
-    m_print = toolButton(QStringLiteral("SpeedButton5"), style()->standardIcon(QStyle::SP_FileDialogContentsView), 132);
+    m_print = toolButton(QStringLiteral("SpeedButton5"),
+        style()->standardIcon(QStyle::SP_FileDialogContentsView), 132);
     m_print->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_print, &QToolButton::clicked, this, &TGestEcon::SpeedButton5Click);
     auto *tools = new QHBoxLayout;
@@ -343,7 +348,8 @@ void TGestEcon::BuildGainChart()
 {
     QList<GainBar> bars;
     for (const PortafoglioRow &row : m_held.rows)
-        bars << GainBar { row.NomeAzione, GuadagnoPErdita(row), StockColor(row.Nazione, row.id_Azione) };
+        bars << GainBar { row.NomeAzione, GuadagnoPErdita(row),
+            StockColor(row.Nazione, row.id_Azione) };
     m_chart->setBars(bars);
 }
 

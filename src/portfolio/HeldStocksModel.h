@@ -10,8 +10,7 @@ class HeldStocksModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column
-    {
+    enum Column {
         DataAcquisto,
         Nazione,
         NomeAzione,

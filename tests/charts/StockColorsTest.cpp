@@ -1,5 +1,5 @@
-#include "PieChart.h"
 #include "StockColors.h"
+#include "PieChart.h"
 
 #include <gtest/gtest.h>
 

@@ -69,7 +69,8 @@ TEST(OperationStatistics, CountsSharesTotalsAndAveragesOfClosedOperationsOnly)
             { "1", "1", "0", "100", "0", "0.1", "0", "0.1", "0" } },
     };
     for (const Case &c : cases) {
-        const OperationStatsTexts t = OperationStatisticsTexts(OperationStatistics(c.ops), c.locale);
+        const OperationStatsTexts t
+            = OperationStatisticsTexts(OperationStatistics(c.ops), c.locale);
         const QStringList shown = { t.count, t.positives, t.negatives, t.positivePercent,
             t.negativePercent, t.totalPositive, t.totalNegative, t.averageGain, t.averageLoss };
         EXPECT_EQ(shown, c.texts) << c.what << ": " << shown.join(QLatin1Char(' ')).toStdString();
@@ -100,7 +101,8 @@ TEST(CashFormats, FollowTheUsersNumberFormat)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(MoneyText(c.value, c.locale), QString::fromUtf8(c.money)) << c.value;
-        EXPECT_EQ(ShortDecimalText(c.value, c.locale), QString::fromUtf8(c.shortDecimal)) << c.value;
+        EXPECT_EQ(ShortDecimalText(c.value, c.locale), QString::fromUtf8(c.shortDecimal))
+            << c.value;
         EXPECT_EQ(TwoDecimalText(c.value, c.locale), QString::fromUtf8(c.twoDecimals)) << c.value;
     }
 }

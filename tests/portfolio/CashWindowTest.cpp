@@ -104,11 +104,10 @@ std::function<int(QDialog &)> fundsAnswer(const QString &amount, bool cancel = f
     };
 }
 
-QPoint barPoint(GainChart &chart, int bar, double key, double value)
+// a point halfway up a bar of that value, at the key
+QPoint barPoint(GainChart &chart, double key, double value)
 {
-    Q_UNUSED(bar);
-    return QPointF(chart.xAxis->coordToPixel(key), chart.yAxis->coordToPixel(value / 2))
-        .toPoint();
+    return QPointF(chart.xAxis->coordToPixel(key), chart.yAxis->coordToPixel(value / 2)).toPoint();
 }
 
 } // namespace
@@ -171,7 +170,6 @@ TEST_F(CashWindow, FundsDialogPostsOneMovementOnlyForAnAmount)
         w->AAggiungiPrelevaFondiExecute();
         EXPECT_EQ(progetto.Contanti().size(), rows + c.movements) << c.what;
         EXPECT_DOUBLE_EQ(progetto.CashBalance(), before + c.change) << c.what;
-        EXPECT_EQ(w->availableLabel()->text(), w->availableLabel()->text());
         // the labels follow at once
         auto fresh = window(c.locale);
         EXPECT_EQ(w->availableLabel()->text(), fresh->availableLabel()->text()) << c.what;
@@ -258,8 +256,8 @@ TEST_F(CashWindow, NamesComeFromTheRegistryAndAStockGoneFromItKeepsItsCachedName
         bool inRegistry;
         const char *name;
     };
-    const Case cases[] = { { "in the registry", true, "APPLE" },
-        { "gone from the registry", false, "MELA" } };
+    const Case cases[]
+        = { { "in the registry", true, "APPLE" }, { "gone from the registry", false, "MELA" } };
     for (const Case &c : cases) {
         sql(QStringLiteral("UPDATE Portafoglio SET NomeAzione='MELA' WHERE id_Azione=5"));
         if (!c.inRegistry) {
@@ -346,15 +344,15 @@ TEST_F(CashWindow, ClickOnABarSelectsItsRow)
     chart->replot();
     const double gains[] = { 837.8, -111.04 };
     for (int bar : { 1, 0 }) {
-        QTest::mouseClick(chart, Qt::LeftButton, {}, barPoint(*chart, bar, bar, gains[bar]));
+        QTest::mouseClick(chart, Qt::LeftButton, {}, barPoint(*chart, bar, gains[bar]));
         EXPECT_EQ(w->currentRow(), bar);
     }
     // beside the half-wide bar nothing is hit, and the row stays
-    QTest::mouseClick(chart, Qt::LeftButton, {}, barPoint(*chart, 1, 1.35, gains[1]));
+    QTest::mouseClick(chart, Qt::LeftButton, {}, barPoint(*chart, 1.35, gains[1]));
     EXPECT_EQ(w->currentRow(), 0);
-    QTest::mouseMove(chart, barPoint(*chart, 1, 1, gains[1]));
+    QTest::mouseMove(chart, barPoint(*chart, 1, gains[1]));
     EXPECT_EQ(chart->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(chart, barPoint(*chart, 1, 1.35, gains[1]));
+    QTest::mouseMove(chart, barPoint(*chart, 1.35, gains[1]));
     EXPECT_EQ(chart->cursor().shape(), Qt::ArrowCursor);
     EXPECT_FALSE(chart->interactions().testFlag(QCP::iRangeZoom));
     EXPECT_FALSE(chart->interactions().testFlag(QCP::iRangeDrag));
@@ -390,8 +388,9 @@ TEST_F(CashWindow, StatisticsTabIsFilledEachTimeItIsShown)
 {
     open();
     const auto close = [this](double buy, double sell, int quantity) {
-        sql(QStringLiteral("INSERT INTO Operazioni (DataAcquisto, ValutaAcquisto, Quantita, "
-                           "DataVendita, ValutaVendita) VALUES ('2026-05-01', ?, ?, '2026-06-01', ?)"),
+        sql(QStringLiteral(
+                "INSERT INTO Operazioni (DataAcquisto, ValutaAcquisto, Quantita, "
+                "DataVendita, ValutaVendita) VALUES ('2026-05-01', ?, ?, '2026-06-01', ?)"),
             { buy, quantity, sell });
     };
     close(1, 2, 10);
