@@ -70,6 +70,9 @@ public:
     // rows from the day on (all rows for an invalid day), newest first
     QList<QuoteRow> QuotesSince(const QDate &from) const;
     std::optional<QuoteRow> QuoteOn(const QDate &day) const;
+    // the row of the newest day, and the oldest day stored
+    std::optional<QuoteRow> LatestQuote() const;
+    std::optional<QDate> FirstQuoteDay() const;
     // the rows whose four prices are all above 0, newest first
     QList<QuoteRow> PricedRows() const;
     // the newest count rows of the stock, newest first
