@@ -64,6 +64,13 @@ QString UserNumberText(double value, const QLocale &locale)
     return plain.toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
+QString GeneralNumberText(double value, const QLocale &locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(value, 'g', 15);
+}
+
 std::optional<double> GainLevel(bool held, const QString &maxGua, double valutaAcquisto, const QLocale &locale)
 {
     const auto percent = ReadUserNumber(maxGua, locale);

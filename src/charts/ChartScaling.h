@@ -35,6 +35,8 @@ double RoundTo4(double value);
 std::optional<double> ReadUserNumber(const QString &text, const QLocale &locale = QLocale::system());
 // A number as the user reads and types it: shortest form, no thousands separators.
 QString UserNumberText(double value, const QLocale &locale = QLocale::system());
+// A computed number in the general format: up to 15 significant digits, no thousands separators.
+QString GeneralNumberText(double value, const QLocale &locale = QLocale::system());
 
 // The alert lines of a holding. Each is shown only for a positive number; the loss and gain
 // levels only while shares are held.
