@@ -107,6 +107,13 @@ TAcquisti::TAcquisti(const ImpostazioniRow &settings, const TQuotazioni &quotes,
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // the picker and the box were made first: the keyboard still walks the form top down
+    QWidget *const order[] = { m_edits[PQuantita], m_disposal, m_date, m_edits[PValuta],
+        m_edits[PMaxPerd], m_edits[PMaxGua], m_edits[PStop], buttons };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    m_edits[PQuantita]->setFocus();
+
     m_edits[PQuantita]->setText(QStringLiteral("1"));
     m_edits[PMaxPerd]->setText(UserNumberText(settings.MaxPerd));
     m_edits[PMaxGua]->setText(UserNumberText(settings.MaxGua));

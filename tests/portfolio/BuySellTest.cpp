@@ -440,6 +440,8 @@ TEST(TAcquisti, OkKeepsTheDialogOpenOnTheFirstBadFieldInOrder)
     Book b;
     TAcquisti dialog(*b.progetto.Impostazioni(), b.quotes);
     dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.EQuantita()) << "typing starts with the quantity";
     EXPECT_TRUE(dialog.EValuta()->text().isEmpty()) << "no quotes: no price";
     dialog.EMaxGua()->clear();
     dialog.EQuantita()->setText(QStringLiteral("100"));
