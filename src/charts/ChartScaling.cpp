@@ -71,6 +71,13 @@ QString AmountText(double value, const QLocale &locale)
     return grouped.toString(value, 'f', 2);
 }
 
+QString GeneralNumberText(double value, const QLocale &locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(value, 'g', 15);
+}
+
 std::optional<double> GainLevel(bool held, const QString &maxGua, double valutaAcquisto, const QLocale &locale)
 {
     const auto percent = ReadUserNumber(maxGua, locale);

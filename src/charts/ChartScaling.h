@@ -35,6 +35,8 @@ double RoundTo4(double value);
 std::optional<double> ReadUserNumber(const QString &text, const QLocale &locale = QLocale::system());
 // A number as the user reads and types it: shortest form, no thousands separators.
 QString UserNumberText(double value, const QLocale &locale = QLocale::system());
+// A computed number in the general format: up to 15 significant digits, no thousands separators.
+QString GeneralNumberText(double value, const QLocale &locale = QLocale::system());
 
 // An amount as the portfolio windows show it: two decimals and thousands separators
 // ("#,##0.00").

@@ -17,6 +17,7 @@
 #include "ExportCommands.h"
 #include "QuoteCommands.h"
 #include "RegistryCommands.h"
+#include "TradeCommands.h"
 #include "FAttesaDoppio.h"
 #include "FGrafici.h"
 #include "FInfoProgramma.h"
@@ -199,9 +200,11 @@ void TPrincipale::createActions()
     });
 
     connect(action(QStringLiteral("AApriGrafico")), &QAction::triggered, this, &TPrincipale::AApriGraficoExecute);
+    connect(action(QStringLiteral("AAcquistare")), &QAction::triggered, this, &TPrincipale::AAcquistareExecute);
+    connect(action(QStringLiteral("AVendere")), &QAction::triggered, this, &TPrincipale::AVendereExecute);
 
     // commands whose work is not built yet are shown but cannot be run
-    for (const char *name : {"AStmpOperazioni", "AAcquistare", "AVendere"})
+    for (const char *name : {"AStmpOperazioni"})
         action(QString::fromLatin1(name))->setEnabled(false);
 }
 
@@ -564,6 +567,49 @@ void TPrincipale::TCMainChange()
     action(QStringLiteral("AImponiSplit"))->setEnabled(m_view->stockSelected() && m_quotazioni.isOpen());
     // the analysis window opens on a stock only
     action(QStringLiteral("AApriGrafico"))->setEnabled(m_view->stockSelected());
+    // a position is bought whole and sold whole
+    const auto holding = m_view->stockSelected() ? m_view->holding() : std::nullopt;
+    action(QStringLiteral("AAcquistare"))->setEnabled(holding && !holding->Acquistate);
+    action(QStringLiteral("AVendere"))->setEnabled(holding && holding->Acquistate);
+}
+
+void TPrincipale::AAcquistareExecute()
+{
+    const auto selection = m_view->selection();
+    const auto holding = m_view->holding();
+    if (!selection || selection->stockId <= 0 || !holding || holding->Acquistate)
+        return;
+    ::AAcquistareExecute(this, *this, m_progetto, m_archivio, m_quotazioni, *holding, selection->country);
+    rebuildSelectedCaption();
+}
+
+void TPrincipale::AVendereExecute()
+{
+    const auto selection = m_view->selection();
+    const auto holding = m_view->holding();
+    if (!selection || selection->stockId <= 0 || !holding || !holding->Acquistate)
+        return;
+    ::AVendereExecute(this, *this, m_progetto, m_quotazioni, *holding);
+    rebuildSelectedCaption();
+}
+
+void TPrincipale::rebuildSelectedCaption()
+{
+    QTreeWidgetItem *item = m_tree->currentItem();
+    const auto holding = m_view->holding();
+    if (!item || TLAzioni::stockIdOf(item) <= 0 || !holding)
+        return;
+    try {
+        const auto stock = m_archivio.stock(holding->id_Azione);
+        if (!stock)
+            return;
+        const auto settings = currentSettings().value_or(ImpostazioniRow::Defaults());
+        TLAzioni::setStockCaption(item, StockNodeCaption(stock->Variazione.value_or(0.0), holding->Acquistate,
+                                                         stock->NomeAzione, settings.ColAzioniUp,
+                                                         settings.ColAzioniDown));
+    } catch (const StoreError &) {
+        // the caption keeps what it showed until the next rebuild
+    }
 }
 
 void TPrincipale::AApriGraficoExecute()

@@ -56,6 +56,9 @@ public:
     void AInfoProgrammaExecute();
     // a new analysis window on the selected stock
     void AApriGraficoExecute();
+    // buying and selling the selected stock
+    void AAcquistareExecute();
+    void AVendereExecute();
     void ManualeExecute();
 
     // selecting a node: binds its country, opens the stock's quote file, reloads the view
@@ -96,6 +99,8 @@ private:
     std::optional<ImpostazioniRow> currentSettings() const;
     void applyTimerSettings(bool enable);
     void updateStatusText();
+    // the selected leaf's caption after its holding changed: bold while held
+    void rebuildSelectedCaption();
 
     QAction *addCommand(const QString &name, const QKeySequence &shortcut = {});
 

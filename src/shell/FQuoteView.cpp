@@ -425,6 +425,12 @@ void TQuoteView::fillHoldingPanel()
         return;
     }
     m_panel->setEnabled(true);
+    // the purchase and its loss, gain and stop thresholds mean something only while held;
+    // the price alerts apply to a stock only followed too
+    for (QWidget *w : std::initializer_list<QWidget *>{m_lPoss, m_quantita, m_lData, m_dataAcquisto, m_lVal,
+                                                       m_valutaAcquisto, m_lMaxPerd, m_maxPerd, m_lMaxGua,
+                                                       m_maxGua, m_lStop, m_stop})
+        w->setEnabled(m_holding->Acquistate);
     m_quantita->setText(locale.toString(m_holding->Quantita));
     m_dataAcquisto->setText(m_holding->DataAcquisto.isValid()
                                 ? m_holding->DataAcquisto.toString(QStringLiteral("dd/MM/yyyy"))

@@ -1,5 +1,6 @@
 #include "StockTree.h"
 
+#include "ChartScaling.h"
 #include "DMArchivio.h"
 #include "DMProgetto.h"
 #include "SqlUtil.h"
@@ -99,9 +100,7 @@ QString StockNodeCaption(double change, bool held, const QString &name, int colA
     caption += name.toHtmlEscaped() + QStringLiteral("    ");
     if (held)
         caption += QStringLiteral("</b>");
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    caption += plain.toString(change, 'g', 15);
+    caption += GeneralNumberText(change, locale);
     caption += QStringLiteral("</FONT>");
     return caption;
 }

@@ -120,6 +120,12 @@ void TLAzioni::setNodeData(QTreeWidgetItem *item, int stockId)
     item->setData(0, Qt::AccessibleDescriptionRole, plain);
 }
 
+void TLAzioni::setStockCaption(QTreeWidgetItem *item, const QString &caption)
+{
+    item->setText(0, caption);
+    setNodeData(item, stockIdOf(item));
+}
+
 void TLAzioni::setBackground(int colSfondoAzioni)
 {
     QPalette p = palette();

@@ -32,6 +32,8 @@ public:
     static QString countryOf(const QTreeWidgetItem *item);
     static int stockIdOf(const QTreeWidgetItem *item);
     static QString captionOf(const QTreeWidgetItem *item);
+    // a stock leaf's caption rebuilt in place, as after a purchase or a sale
+    static void setStockCaption(QTreeWidgetItem *item, const QString &caption);
 
 private:
     // the node's stock id, and its caption without mark-up for screen readers

@@ -47,6 +47,10 @@ QVariantList portafoglioValues(const PortafoglioRow &r)
             r.Massimo,    r.Minimo,       r.NomeAzione,      r.ValutaAzione};
 }
 
+const QString kOperazioniColumns = QStringLiteral(
+    "DataAcquisto, ValutaAcquisto, DataVendita, ValutaVendita, Quantita, NomeAzione, NomeIndice, "
+    "NomeNAzione, Id_Azione");
+
 const QString kSettingsColumns = QStringLiteral(
     "MaxGua, MaxPerd, TrailingStop, Capitale, AutoCheck, TempoAutocheck, DirMetastock, "
     "AutoSaveMetastock, ColAzioniUp, ColAzioniDown, TipoGrafico, InvioMail, ServerSMTP, "
@@ -59,6 +63,24 @@ QVariantList settingsValues(const ImpostazioniRow &r)
             r.ColAzioniUp,    r.ColAzioniDown,  r.TipoGrafico,        int(r.InvioMail),
             r.ServerSMTP,     r.IndirizzoInvio, r.indirizzzoRicezione, r.Linguaggio,
             r.ColSfondoAzioni, int(r.SaveAll),  r.TipExp};
+}
+
+// one row by its columns ("a, b, c") and their values; returns its id
+int insertRow(const QSqlDatabase &db, const QString &table, const QString &columns, const QVariantList &values)
+{
+    const QString marks = QStringLiteral("?,").repeated(values.size() - 1) + QLatin1Char('?');
+    const QSqlQuery q
+        = RunSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks), values);
+    return q.lastInsertId().toInt();
+}
+
+void updateRow(const QSqlDatabase &db, const QString &table, const QString &columns, QVariantList values, int id)
+{
+    QString assignments = columns;
+    assignments.replace(QStringLiteral(", "), QStringLiteral("=?, "));
+    assignments += QStringLiteral("=?");
+    values << id;
+    RunSql(db, QStringLiteral("UPDATE %1 SET %2 WHERE id=?").arg(table, assignments), values);
 }
 
 } // namespace
@@ -147,22 +169,13 @@ ImpostazioniRow TProgetto::EnsureSettingsRow()
     if (auto existing = Impostazioni())
         return *existing;
     ImpostazioniRow r = ImpostazioniRow::Defaults();
-    QSqlQuery q = RunSql(m_db,
-                         QStringLiteral("INSERT INTO Impostazioni (%1) VALUES (%2)")
-                             .arg(kSettingsColumns, QStringLiteral("?,").repeated(18) + QLatin1Char('?')),
-                         settingsValues(r));
-    r.id = q.lastInsertId().toInt();
+    r.id = insertRow(m_db, QStringLiteral("Impostazioni"), kSettingsColumns, settingsValues(r));
     return r;
 }
 
 void TProgetto::SaveSettings(const ImpostazioniRow &row)
 {
-    QString assignments = kSettingsColumns;
-    assignments.replace(QStringLiteral(", "), QStringLiteral("=?, "));
-    assignments += QStringLiteral("=?");
-    QVariantList values = settingsValues(row);
-    values << row.id;
-    RunSql(m_db, QStringLiteral("UPDATE Impostazioni SET %1 WHERE id=?").arg(assignments), values);
+    updateRow(m_db, QStringLiteral("Impostazioni"), kSettingsColumns, settingsValues(row), row.id);
 }
 
 QList<PortafoglioRow> TProgetto::Portafoglio() const
@@ -184,22 +197,13 @@ std::optional<PortafoglioRow> TProgetto::PortafoglioById(int id) const
 
 int TProgetto::AppendPortafoglio(const PortafoglioRow &row)
 {
-    const QString columns = kPortafoglioColumns.mid(4); // without id
-    QSqlQuery q = RunSql(m_db,
-                         QStringLiteral("INSERT INTO Portafoglio (%1) VALUES (%2)")
-                             .arg(columns, QStringLiteral("?,").repeated(13) + QLatin1Char('?')),
-                         portafoglioValues(row));
-    return q.lastInsertId().toInt();
+    // the columns without id
+    return insertRow(m_db, QStringLiteral("Portafoglio"), kPortafoglioColumns.mid(4), portafoglioValues(row));
 }
 
 void TProgetto::UpdatePortafoglio(const PortafoglioRow &row)
 {
-    QString assignments = kPortafoglioColumns.mid(4);
-    assignments.replace(QStringLiteral(", "), QStringLiteral("=?, "));
-    assignments += QStringLiteral("=?");
-    QVariantList values = portafoglioValues(row);
-    values << row.id;
-    RunSql(m_db, QStringLiteral("UPDATE Portafoglio SET %1 WHERE id=?").arg(assignments), values);
+    updateRow(m_db, QStringLiteral("Portafoglio"), kPortafoglioColumns.mid(4), portafoglioValues(row), row.id);
 }
 
 void TProgetto::DeletePortafoglio(int id)
@@ -209,9 +213,7 @@ void TProgetto::DeletePortafoglio(int id)
 
 QList<OperazioneRow> TProgetto::Operazioni(const QString &where, const QVariantList &values) const
 {
-    QString sql = QStringLiteral(
-        "SELECT id, DataAcquisto, ValutaAcquisto, DataVendita, ValutaVendita, Quantita, "
-        "NomeAzione, NomeIndice, NomeNAzione, Id_Azione FROM Operazioni");
+    QString sql = QStringLiteral("SELECT id, %1 FROM Operazioni").arg(kOperazioniColumns);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY id");
@@ -232,6 +234,84 @@ QList<OperazioneRow> TProgetto::Operazioni(const QString &where, const QVariantL
         rows << r;
     }
     return rows;
+}
+
+std::optional<OperazioneRow> TProgetto::OperazioneById(int id) const
+{
+    const auto rows = Operazioni(QStringLiteral("id=?"), {id});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+namespace {
+
+QVariantList operazioneValues(const OperazioneRow &r)
+{
+    // an open operation keeps its sale empty
+    const QVariant vendita = r.DataVendita.isValid() ? QVariant(r.ValutaVendita) : QVariant();
+    return {SqlDate(r.DataAcquisto), r.ValutaAcquisto, SqlDate(r.DataVendita), vendita, r.Quantita,
+            r.NomeAzione,            r.NomeIndice,     r.NomeNAzione,          r.Id_Azione};
+}
+
+} // namespace
+
+int TProgetto::AppendOperazione(const OperazioneRow &row)
+{
+    return insertRow(m_db, QStringLiteral("Operazioni"), kOperazioniColumns, operazioneValues(row));
+}
+
+void TProgetto::UpdateOperazione(const OperazioneRow &row)
+{
+    updateRow(m_db, QStringLiteral("Operazioni"), kOperazioniColumns, operazioneValues(row), row.id);
+}
+
+std::optional<int> TProgetto::CommitPurchase(int portafoglioId, const OperazioneRow &operation, double maxPerd,
+                                             double maxGua, double stop)
+{
+    DbTransaction transaction(m_db);
+    auto holding = PortafoglioById(portafoglioId);
+    // a position is bought whole, once
+    if (!holding || holding->Acquistate)
+        return std::nullopt;
+    const int id = AppendOperazione(operation);
+    holding->Acquistate = true;
+    holding->Quantita = operation.Quantita;
+    holding->ValutaAcquisto = operation.ValutaAcquisto;
+    holding->DataAcquisto = operation.DataAcquisto;
+    holding->MaxPerd = maxPerd;
+    holding->MaxGua = maxGua;
+    holding->Stop = stop;
+    holding->id_Trans = id;
+    UpdatePortafoglio(*holding);
+    appendCash(0 - holding->Quantita * holding->ValutaAcquisto, operation.DataAcquisto);
+    transaction.commit();
+    return id;
+}
+
+bool TProgetto::CommitSale(int portafoglioId, const QDate &day, double valuta)
+{
+    DbTransaction transaction(m_db);
+    auto holding = PortafoglioById(portafoglioId);
+    if (!holding || !holding->Acquistate)
+        return false;
+    auto operation = OperazioneById(holding->id_Trans);
+    if (!operation)
+        return false;
+    operation->DataVendita = day;
+    operation->ValutaVendita = valuta;
+    UpdateOperazione(*operation);
+    appendCash(operation->ValutaVendita * holding->Quantita, operation->DataVendita);
+    // the row stays: the stock is still followed
+    holding->Acquistate = false;
+    holding->Quantita = 0;
+    holding->ValutaAcquisto = 0;
+    holding->MaxPerd = 0;
+    holding->MaxGua = 0;
+    holding->Stop = 0;
+    UpdatePortafoglio(*holding);
+    transaction.commit();
+    return true;
 }
 
 QList<CashMovement> TProgetto::Contanti() const
@@ -272,13 +352,18 @@ double TProgetto::CashBalance() const
     return q.next() ? DoubleFromSql(q.value(0)) : 0.0;
 }
 
-void TProgetto::AppendCashMovement(double amount, const QDate &day)
+void TProgetto::appendCash(double amount, const QDate &day)
 {
-    DbTransaction transaction(m_db);
     const double latest = CashBalance();
     RunSql(m_db, QStringLiteral("INSERT INTO Contanti (Quantita, Modifica, Data) VALUES (?, ?, ?)"),
            {amount + latest, amount, SqlDate(day)});
     recomputeBalances();
+}
+
+void TProgetto::AppendCashMovement(double amount, const QDate &day)
+{
+    DbTransaction transaction(m_db);
+    appendCash(amount, day);
     transaction.commit();
 }
 

@@ -125,6 +125,20 @@ public:
 
     // rows of Operazioni; where is a fixed condition text, its values bound in order
     QList<OperazioneRow> Operazioni(const QString &where = {}, const QVariantList &values = {}) const;
+    std::optional<OperazioneRow> OperazioneById(int id) const;
+    int AppendOperazione(const OperazioneRow &row); // returns its id
+    void UpdateOperazione(const OperazioneRow &row);
+
+    // A purchase in one transaction: the operation row, the holding marked held with the
+    // operation's quantity (signed), price, day and the thresholds, and the cost out of the cash.
+    // Returns the operation's id; writes nothing when the holding is gone or already held.
+    // Throws StoreError, leaving nothing written.
+    std::optional<int> CommitPurchase(int portafoglioId, const OperazioneRow &operation, double maxPerd,
+                                      double maxGua, double stop);
+    // A sale in one transaction: the open operation closed on the day at the price, the proceeds
+    // into the cash, the holding followed again. False, with nothing written, when the holding is
+    // not held or its operation row is missing. Throws StoreError, leaving nothing written.
+    bool CommitSale(int portafoglioId, const QDate &day, double valuta);
 
     QList<CashMovement> Contanti() const; // by Data
     // Rewrites every balance after the first from the movements; never throws.
@@ -136,7 +150,9 @@ public:
     QList<StoricoRow> Storico() const; // by Data
 
 private:
-    void recomputeBalances(); // inside the caller's transaction
+    // both inside the caller's transaction
+    void recomputeBalances();
+    void appendCash(double amount, const QDate &day);
 
     QSqlDatabase m_db;
 };

@@ -147,6 +147,22 @@ std::optional<QuoteRow> TQuotazioni::QuoteOn(const QDate &day) const
     return rows.first();
 }
 
+std::optional<QuoteRow> TQuotazioni::LatestQuote() const
+{
+    const auto rows = select(QStringLiteral("WHERE Data IS NOT NULL ORDER BY Data DESC LIMIT 1"), {});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+std::optional<QDate> TQuotazioni::FirstQuoteDay() const
+{
+    const auto rows = select(QStringLiteral("WHERE Data IS NOT NULL ORDER BY Data LIMIT 1"), {});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().Data;
+}
+
 QList<QuoteRow> TQuotazioni::PricedRows() const
 {
     return select(QStringLiteral("WHERE Apertura > 0 AND Chiusura > 0 AND Massimo > 0 AND Minimo > 0 "

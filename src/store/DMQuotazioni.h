@@ -80,6 +80,9 @@ public:
     // closes alone, for charts that read the spans of many stocks
     QList<ClosingPrice> ClosesBetween(const QDate &from, const QDate &to) const;
     std::optional<QuoteRow> QuoteOn(const QDate &day) const;
+    // the row of the newest day, and the oldest day stored
+    std::optional<QuoteRow> LatestQuote() const;
+    std::optional<QDate> FirstQuoteDay() const;
     // the rows whose four prices are all above 0, newest first
     QList<QuoteRow> PricedRows() const;
     // the newest count rows of the stock, newest first

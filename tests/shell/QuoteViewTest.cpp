@@ -6,6 +6,8 @@
 #include "FImpostaSplit.h"
 #include "FModificaValori.h"
 #include "FNewQuotazione.h"
+#include "FAcquisti.h"
+#include "FVendite.h"
 #include "FQuoteView.h"
 #include "FileHold.h"
 #include "ProgramData.h"
@@ -813,4 +815,66 @@ TEST(TPrincipale, ApriGraficoOpensWindowsOfTheirOwnThatOutliveTheSelection)
     for (TGrafici *g : opened)
         g->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(TPrincipale, BuyAndSellFollowTheSelectedHoldingAndRebuildItsCaption)
+{
+    Fixture f;
+    const QDate today = QDate::currentDate();
+    f.addQuotes(15, {{10, 11, 9, 10}, {11, 21, 10, 20}}, today.addDays(-5));
+    f.open();
+    f.window->show();
+    QAction *buy = f.window->action(QStringLiteral("AAcquistare"));
+    QAction *sell = f.window->action(QStringLiteral("AVendere"));
+    TQuoteView *view = f.window->quoteView();
+    EXPECT_FALSE(buy->isEnabled() || sell->isEnabled()) << "a country is selected";
+
+    // enabled for the selected stock: buy while only followed, sell while held; the purchase
+    // fields and thresholds of the panel only while held, the price alerts always
+    struct Case { const char *stock; bool held; };
+    for (const Case &c : {Case{"ENEL", true}, Case{"FERRARI", false}}) {
+        f.window->tree()->setCurrentItem(f.stockItem(QString::fromLatin1(c.stock)));
+        EXPECT_EQ(buy->isEnabled(), !c.held) << c.stock;
+        EXPECT_EQ(sell->isEnabled(), c.held) << c.stock;
+        for (QWidget *w : std::initializer_list<QWidget *>{view->DBMaxPerd(), view->DBMaxGua(), view->DBStop(),
+                                                           view->DBDataAcquisto()})
+            EXPECT_EQ(w->isEnabled(), c.held) << c.stock;
+        EXPECT_TRUE(view->DBEdit1()->isEnabled() && view->DBEdit2()->isEnabled()) << c.stock;
+    }
+    QTreeWidgetItem *ferrari = f.window->tree()->currentItem();
+    EXPECT_FALSE(ferrari->text(0).contains(QStringLiteral("<b>")));
+    const double cashBefore = f.m.progetto->CashBalance();
+
+    DialogScript script;
+    script.onModal = [](QDialog &d) {
+        auto &dialog = dynamic_cast<TAcquisti &>(d);
+        dialog.EQuantita()->setText(QStringLiteral("100"));
+        dialog.BitBtn1Click();
+        return dialog.result();
+    };
+    buy->trigger();
+    EXPECT_TRUE(ferrari->text(0).contains(QStringLiteral("<b>FERRARI")));
+    EXPECT_FALSE(buy->isEnabled());
+    EXPECT_TRUE(sell->isEnabled());
+    EXPECT_TRUE(view->DBMaxPerd()->isEnabled());
+    ASSERT_TRUE(view->holding() && view->holding()->Acquistate);
+    EXPECT_EQ(view->holding()->ValutaAcquisto, 20) << "today has no quote: the latest close";
+    EXPECT_EQ(f.m.progetto->CashBalance(), cashBefore - 2000);
+    EXPECT_EQ(view->chart()->alertLine(CandleChart::LMassimo), 24.0) << "the settings' maximum gain of 20 %";
+    EXPECT_EQ(view->chart()->alertLine(CandleChart::LMinimo), 18.0);
+
+    script.onModal = [](QDialog &d) {
+        auto &dialog = dynamic_cast<TVendite &>(d);
+        dialog.EValuta()->setText(QLocale().toString(25));
+        dialog.BitBtn1Click();
+        return dialog.result();
+    };
+    sell->trigger();
+    EXPECT_FALSE(ferrari->text(0).contains(QStringLiteral("<b>")));
+    EXPECT_TRUE(buy->isEnabled());
+    EXPECT_FALSE(sell->isEnabled());
+    EXPECT_FALSE(view->DBMaxPerd()->isEnabled());
+    EXPECT_FALSE(view->chart()->alertLine(CandleChart::LMassimo));
+    EXPECT_EQ(f.m.progetto->CashBalance(), cashBefore + 500);
+    EXPECT_TRUE(script.messages.isEmpty());
 }

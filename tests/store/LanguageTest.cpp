@@ -152,8 +152,10 @@ TEST(ShippedLanguages, EveryEntryTheProgramUsesHoldsARealText)
             text.toInt(&isNumber);
             EXPECT_FALSE(isNumber) << name << " entry " << i << " is a bare number";
         }
-        for (int used : {0, 4, 5, 6, 7, 20, 21, 37, 46, 50, 51, 55, 77, 78, 115, 116, 117, 118, 119, 120, 127, 128, 129, 130,
-                         131, 132, 133, 134, 135, 136, 137, 138, 159, 188, 195, 238, 252, 253, 254})
+        for (int used : {0,   4,   5,   6,   7,   20,  21,  37,  46,  50,  51,  55,  77,  78,  79,  80,  81,  82,
+                         83,  84,  85,  86,  87,  88,  89,  90,  91,  115, 116, 117, 118, 119, 120, 127, 128, 129,
+                         130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 159, 188,
+                         195, 209, 238, 252, 253, 254, 255})
             EXPECT_FALSE(lines[used].chopped(1).isEmpty()) << name << " entry " << used;
     }
 }
