@@ -3,6 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// "-0.00" is shown as "0.00": a loss too small to show is no loss
+QString withoutNegativeZero(QString text, const QLocale &locale)
+{
+    const QString sign = locale.negativeSign();
+    if (!text.startsWith(sign))
+        return text;
+    for (const QChar c : text.mid(sign.size())) {
+        if (c.isDigit() && c != locale.zeroDigit())
+            return text;
+    }
+    return text.mid(sign.size());
+}
+
+QLocale withoutGrouping(QLocale locale)
+{
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+} // namespace
+
 AxisRange ZoomRange(const AxisRange &range, double percent)
 {
     const double d = (range.upper - range.lower) * (percent - 100.0) / 100.0;
@@ -64,18 +87,38 @@ QString UserNumberText(double value, const QLocale &locale)
     return plain.toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
-QString AmountText(double value, const QLocale &locale)
-{
-    QLocale grouped = locale;
-    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return grouped.toString(value, 'f', 2);
-}
-
 QString GeneralNumberText(double value, const QLocale &locale)
 {
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    return plain.toString(value, 'g', 15);
+    if (value == 0)
+        value = 0; // no "-0"
+    return withoutGrouping(locale).toString(value, 'g', 15);
+}
+
+QString MoneyText(double value, const QLocale &locale)
+{
+    QLocale grouped = locale;
+    grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return withoutNegativeZero(grouped.toString(value, 'f', 2), grouped);
+}
+
+QString ShortDecimalText(double value, const QLocale &locale)
+{
+    const QLocale plain = withoutGrouping(locale);
+    QString text = plain.toString(value, 'f', 2);
+    const QString point = plain.decimalPoint();
+    if (text.contains(point)) {
+        while (text.endsWith(plain.zeroDigit()))
+            text.chop(plain.zeroDigit().size());
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    return withoutNegativeZero(text, plain);
+}
+
+QString TwoDecimalText(double value, const QLocale &locale)
+{
+    const QLocale plain = withoutGrouping(locale);
+    return withoutNegativeZero(plain.toString(value, 'f', 2), plain);
 }
 
 std::optional<double> GainLevel(bool held, const QString &maxGua, double valutaAcquisto, const QLocale &locale)

@@ -38,9 +38,12 @@ QString UserNumberText(double value, const QLocale &locale = QLocale::system());
 // A computed number in the general format: up to 15 significant digits, no thousands separators.
 QString GeneralNumberText(double value, const QLocale &locale = QLocale::system());
 
-// An amount as the portfolio windows show it: two decimals and thousands separators
-// ("#,##0.00").
-QString AmountText(double value, const QLocale &locale = QLocale::system());
+// "#,##0.00": thousands separators and two decimals, in the user's format.
+QString MoneyText(double value, const QLocale &locale = QLocale::system());
+// "#0.##": at most two decimals, without trailing zeros or thousands separators.
+QString ShortDecimalText(double value, const QLocale &locale = QLocale::system());
+// "0.00": two decimals without thousands separators.
+QString TwoDecimalText(double value, const QLocale &locale = QLocale::system());
 
 // The alert lines of a holding. Each is shown only for a positive number; the loss and gain
 // levels only while shares are held.

@@ -112,7 +112,7 @@ QWidget *TGraficoStorico::buildControls()
     const int texts[4] = {201, 205, 206, 207};
     for (int i = 0; i < 4; ++i) {
         m_captions[i] = new QLabel(StrColon(texts[i]), panel);
-        m_values[i] = new QLabel(i == 1 ? QString() : AmountText(0, QLocale()), panel);
+        m_values[i] = new QLabel(i == 1 ? QString() : MoneyText(0, QLocale()), panel);
         m_values[i]->setAccessibleName(Str(texts[i]));
         m_values[i]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0,000,000.00")));
         m_captions[i]->setBuddy(m_values[i]);
@@ -231,10 +231,10 @@ void TGraficoStorico::showDay(int i)
     m_cursor->point1->setCoords(m_keys[i], 0);
     m_cursor->point2->setCoords(m_keys[i], 1);
     const QLocale locale;
-    m_values[0]->setText(AmountText(r.Totale(), locale));
+    m_values[0]->setText(MoneyText(r.Totale(), locale));
     m_values[1]->setText(locale.toString(r.Data, QLocale::ShortFormat));
-    m_values[2]->setText(AmountText(r.Liquidi, locale));
-    m_values[3]->setText(AmountText(r.Investiti, locale));
+    m_values[2]->setText(MoneyText(r.Liquidi, locale));
+    m_values[3]->setText(MoneyText(r.Investiti, locale));
     m_chart->replot();
 }
 

@@ -23,25 +23,6 @@ QString shareText(const std::optional<double> &value, const QLocale &locale)
     return value ? GeneralNumberText(*value, locale) : QStringLiteral("0");
 }
 
-// "-0.00" is shown as "0.00": a loss too small to show is no loss
-QString withoutNegativeZero(QString text, const QLocale &locale)
-{
-    const QString sign = locale.negativeSign();
-    if (!text.startsWith(sign))
-        return text;
-    for (const QChar c : text.mid(sign.size())) {
-        if (c.isDigit() && c != locale.zeroDigit())
-            return text;
-    }
-    return text.mid(sign.size());
-}
-
-QLocale withoutGrouping(QLocale locale)
-{
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale;
-}
-
 // the registry's name of the stock, the registry bound to its country
 std::optional<QString> registryName(TArchivio &archivio, const PortafoglioRow &row)
 {
@@ -111,40 +92,6 @@ OperationStatsTexts OperationStatisticsTexts(const OperationStats &stats, const 
     t.averageGain = shareText(stats.averageGain(), locale);
     t.averageLoss = shareText(stats.averageLoss(), locale);
     return t;
-}
-
-QString GeneralNumberText(double value, const QLocale &locale)
-{
-    if (value == 0)
-        value = 0; // no "-0"
-    return withoutGrouping(locale).toString(value, 'g', 15);
-}
-
-QString MoneyText(double value, const QLocale &locale)
-{
-    QLocale grouped = locale;
-    grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return withoutNegativeZero(grouped.toString(value, 'f', 2), grouped);
-}
-
-QString ShortDecimalText(double value, const QLocale &locale)
-{
-    const QLocale plain = withoutGrouping(locale);
-    QString text = plain.toString(value, 'f', 2);
-    const QString point = plain.decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith(plain.zeroDigit()))
-            text.chop(plain.zeroDigit().size());
-        if (text.endsWith(point))
-            text.chop(point.size());
-    }
-    return withoutNegativeZero(text, plain);
-}
-
-QString TwoDecimalText(double value, const QLocale &locale)
-{
-    const QLocale plain = withoutGrouping(locale);
-    return withoutNegativeZero(plain.toString(value, 'f', 2), plain);
 }
 
 double LastStoredClose(const QString &country, int stockId)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChartScaling.h" // the number formats of the window
+
 #include "DMProgetto.h"
 
 #include <QList>
@@ -46,15 +48,6 @@ struct OperationStatsTexts
 OperationStats OperationStatistics(const QList<OperazioneRow> &operations);
 OperationStatsTexts OperationStatisticsTexts(
     const OperationStats &stats, const QLocale &locale = QLocale::system());
-
-// Up to 15 significant digits, the user's decimal separator, no thousands separators.
-QString GeneralNumberText(double value, const QLocale &locale = QLocale::system());
-// "#,##0.00": thousands separators and two decimals, in the user's format.
-QString MoneyText(double value, const QLocale &locale = QLocale::system());
-// "#0.##": at most two decimals, without trailing zeros or thousands separators.
-QString ShortDecimalText(double value, const QLocale &locale = QLocale::system());
-// "0.00": two decimals without thousands separators.
-QString TwoDecimalText(double value, const QLocale &locale = QLocale::system());
 
 // The current gain of a held row at its cached last price.
 inline double GuadagnoPErdita(const PortafoglioRow &row)
