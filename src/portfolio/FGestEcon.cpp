@@ -4,12 +4,15 @@
 #include "DMArchivio.h"
 #include "Dialogs.h"
 #include "FAggiungiFondi.h"
+#include "FGraficoAndamentoAzioni.h"
+#include "FGraficoStorico.h"
 #include "GainChart.h"
 #include "HeldStocksModel.h"
 #include "PieChart.h"
 #include "StockColors.h"
 #include "StoreError.h"
 #include "ULinguaggi.h"
+#include "ValueHistory.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -146,13 +149,12 @@ QWidget *TGestEcon::buildCashTab()
     m_funds = toolButton(
         QStringLiteral("SpeedButton1"), s->standardIcon(QStyle::SP_DialogApplyButton), 197);
     connect(m_funds, &QToolButton::clicked, this, &TGestEcon::AAggiungiPrelevaFondiExecute);
-    // the two charts open from here once they exist
     m_history = toolButton(
         QStringLiteral("SpeedButton2"), s->standardIcon(QStyle::SP_FileDialogContentsView), 199);
-    m_history->setEnabled(false);
+    connect(m_history, &QToolButton::clicked, this, &TGestEcon::AGeneraStoricoExecute);
     m_performance = toolButton(
         QStringLiteral("SpeedButton3"), s->standardIcon(QStyle::SP_FileDialogDetailedView), 208);
-    m_performance->setEnabled(false);
+    connect(m_performance, &QToolButton::clicked, this, &TGestEcon::AGeneraGraficoAndamentoAzioniExecute);
     auto *buttons = new QVBoxLayout;
     for (QToolButton *b : { m_funds, m_history, m_performance })
         buttons->addWidget(b);
@@ -313,6 +315,25 @@ void TGestEcon::RefreshCashLabels()
     } else {
         m_available->setText(MoneyText(0, m_locale));
         m_total->setText(m_invested->text());
+    }
+}
+
+void TGestEcon::AGeneraStoricoExecute()
+{
+    // a failure in the chart returns here without a message
+    try {
+        TGraficoStorico chart(m_progetto, [this] { RebuildValueHistory(m_progetto); }, this);
+        RunModal(chart);
+    } catch (...) {
+    }
+}
+
+void TGestEcon::AGeneraGraficoAndamentoAzioniExecute()
+{
+    try {
+        TGraficoAndamentoAzioni chart(m_progetto, QDate::currentDate(), this);
+        RunModal(chart);
+    } catch (...) {
     }
 }
 

@@ -32,6 +32,9 @@ public:
     // the funds dialog, then the balances recomputed and the labels refreshed however it ends
     void AAggiungiPrelevaFondiExecute();
     void RefreshCashLabels();
+    // the value-history replay, the history rebuilt first, and the performance chart
+    void AGeneraStoricoExecute();
+    void AGeneraGraficoAndamentoAzioniExecute();
     // the statistics tab, filled each time it is shown
     void TabSheet2Show();
     // a click on bar i selects the grid's row i

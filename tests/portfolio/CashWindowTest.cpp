@@ -1,6 +1,8 @@
 #include "DMArchivio.h"
 #include "DMProgetto.h"
 #include "DialogScript.h"
+#include "FGraficoAndamentoAzioni.h"
+#include "FGraficoStorico.h"
 #include "FAggiungiFondi.h"
 #include "FGestEcon.h"
 #include "GainChart.h"
@@ -415,7 +417,7 @@ TEST_F(CashWindow, StatisticsTabIsFilledEachTimeItIsShown)
     EXPECT_EQ(shown().first(), QStringLiteral("4"));
 }
 
-TEST_F(CashWindow, ChartButtonsWaitAndThePiePrintsMaximised)
+TEST_F(CashWindow, ChartButtonsOpenTheChartsAndThePiePrintsMaximised)
 {
     open();
     auto w = window();
@@ -423,10 +425,31 @@ TEST_F(CashWindow, ChartButtonsWaitAndThePiePrintsMaximised)
     EXPECT_EQ(w->tabs()->tabText(2), Str(215));
     EXPECT_TRUE(w->fundsButton()->isEnabled());
     EXPECT_EQ(w->fundsButton()->toolTip(), Str(197));
-    EXPECT_FALSE(w->historyButton()->isEnabled());
     EXPECT_EQ(w->historyButton()->toolTip(), Str(199));
-    EXPECT_FALSE(w->performanceButton()->isEnabled());
     EXPECT_EQ(w->performanceButton()->toolTip(), Str(208));
+
+    // the replay opens on a history rebuilt from the Demo's movements, which had none stored
+    ASSERT_TRUE(progetto.Storico().isEmpty());
+    int days = 0;
+    script.onModal = [&days](QDialog &d) {
+        if (auto *chart = dynamic_cast<TGraficoStorico *>(&d))
+            days = chart->pointCount();
+        return int(QDialog::Rejected);
+    };
+    w->historyButton()->click();
+    EXPECT_GT(days, 0);
+    EXPECT_EQ(progetto.Storico().size(), days);
+
+    QStringList stocks;
+    script.onModal = [&stocks](QDialog &d) {
+        if (auto *chart = dynamic_cast<TGraficoAndamentoAzioni *>(&d)) {
+            for (const auto &s : chart->stocks())
+                stocks << s.name;
+        }
+        return int(QDialog::Rejected);
+    };
+    w->performanceButton()->click();
+    EXPECT_EQ(stocks, QStringList{QStringLiteral("APPLE")});
 
     bool maximised = false;
     script.onModal = [&maximised](QDialog &d) {
