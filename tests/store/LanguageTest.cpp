@@ -153,7 +153,7 @@ TEST(ShippedLanguages, EveryEntryTheProgramUsesHoldsARealText)
             EXPECT_FALSE(isNumber) << name << " entry " << i << " is a bare number";
         }
         for (int used : {0, 4, 5, 6, 7, 20, 21, 37, 46, 50, 51, 55, 77, 78, 115, 116, 117, 118, 119, 120, 127, 128, 129, 130,
-                         131, 132, 133, 134, 135, 136, 137, 138, 159, 188, 195, 238, 252, 253, 254})
+                         131, 132, 133, 134, 135, 136, 137, 138, 159, 188, 195, 238, 252, 253, 254, 256})
             EXPECT_FALSE(lines[used].chopped(1).isEmpty()) << name << " entry " << used;
     }
 }
