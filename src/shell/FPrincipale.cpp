@@ -16,6 +16,7 @@
 #include "ExportCommands.h"
 #include "QuoteCommands.h"
 #include "RegistryCommands.h"
+#include "ReportCommands.h"
 #include "FAttesaDoppio.h"
 #include "FGrafici.h"
 #include "FInfoProgramma.h"
@@ -196,9 +197,11 @@ void TPrincipale::createActions()
     });
 
     connect(action(QStringLiteral("AApriGrafico")), &QAction::triggered, this, &TPrincipale::AApriGraficoExecute);
+    connect(action(QStringLiteral("AStmpOperazioni")), &QAction::triggered, this,
+            [this] { reportErrors([this] { AStmpOperazioniExecute(this, *this, m_progetto); }); });
 
     // commands whose work is not built yet are shown but cannot be run
-    for (const char *name : {"AGestEcon", "AStmpOperazioni", "AAcquistare", "AVendere"})
+    for (const char *name : {"AGestEcon", "AAcquistare", "AVendere"})
         action(QString::fromLatin1(name))->setEnabled(false);
 }
 

@@ -15,6 +15,8 @@
 #include "FSceltaNazioni.h"
 #include "FSceltaPortafoglio.h"
 #include "FSettaggi.h"
+#include "OperationsReport.h"
+#include "StmpOperazioni.h"
 #include "ProgramData.h"
 #include "Startup.h"
 #include "TLAzioni.h"
@@ -98,6 +100,7 @@ TEST(Accessibility, EveryControlOfTheMainWindowAndTheDialogsHasAPlainName)
     dialogs.push_back(std::make_unique<TModificaValori>(QuoteRow{}));
     dialogs.push_back(std::make_unique<TImpostaSplit>(*m.quotazioni));
     dialogs.push_back(std::make_unique<TAttesaDoppio>(&main));
+    dialogs.push_back(std::make_unique<TSOperazioni>(ReadOperationsReport(*m.progetto)));
     for (const auto &dialog : dialogs) {
         dialog->show();
         const QStringList unnamed = unnamedControls(dialog.get());
