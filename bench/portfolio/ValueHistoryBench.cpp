@@ -7,7 +7,11 @@
 #include "SqlUtil.h"
 #include "SqliteQuery.h"
 #include "StageFiles.h"
+#include "FGraficoAndamentoAzioni.h"
+#include "FGraficoStorico.h"
 #include "ValueHistory.h"
+
+#include <qcustomplot.h>
 
 #include <QDir>
 #include <QFile>
@@ -104,10 +108,11 @@ struct Fixture
             const QDate sold = open ? QDate() : bought.addDays(3650 + (i * 97) % 2000);
             RunSql(progetto->database(),
                 QStringLiteral("INSERT INTO Operazioni (DataAcquisto, ValutaAcquisto, DataVendita, "
-                               "ValutaVendita, Quantita, NomeNAzione, Id_Azione) "
-                               "VALUES (?, 10, ?, 12, ?, ?, ?)"),
+                               "ValutaVendita, Quantita, NomeNAzione, Id_Azione, NomeAzione) "
+                               "VALUES (?, 10, ?, 12, ?, ?, ?, ?)"),
                 { SqlDate(bought), SqlDate(sold), 100 + i,
-                    countries().at(stock / kStocksPerCountry), stock % kStocksPerCountry + 1 });
+                    countries().at(stock / kStocksPerCountry), stock % kStocksPerCountry + 1,
+                    QStringLiteral("Stock %1").arg(stock) });
             RunSql(progetto->database(),
                 QStringLiteral("INSERT INTO Contanti (Quantita, Modifica, Data) VALUES (0, ?, ?)"),
                 { -10.0 * (100 + i), SqlDate(bought) });
@@ -189,5 +194,60 @@ void BM_RebuildOverACurrentHistory(benchmark::State &state)
         RebuildValueHistory(*f.progetto, kToday);
 }
 BENCHMARK(BM_RebuildOverACurrentHistory)->Unit(benchmark::kMillisecond);
+
+// The baseline of the performance chart: each operation's own rows, from its purchase to its
+// sale or the last day, read once.
+void BM_ReadEachOperationsRowsOnce(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QList<OperazioneRow> operations = f.progetto->Operazioni();
+    for (auto _ : state) {
+        double sum = 0;
+        for (const OperazioneRow &op : operations) {
+            QSqlDatabase db = OpenDatabaseFile(
+                QuoteFilePath(op.NomeNAzione, op.Id_Azione), { QStringLiteral("Valute") });
+            {
+                SqliteQuery q(db,
+                    QStringLiteral("SELECT Data, Chiusura, Split FROM Valute WHERE Data >= ? AND "
+                                   "Data <= ? ORDER BY Data"),
+                    { SqlDate(op.DataAcquisto),
+                        SqlDate(op.DataVendita.isValid() ? op.DataVendita : kToday) });
+                while (q.next())
+                    sum += q.text(0).size() + q.real(1) * (1 + q.real(2) / 100);
+            }
+            CloseDatabase(db);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ReadEachOperationsRowsOnce)->Unit(benchmark::kMillisecond);
+
+// Opening the replay window: the rebuild of 30 years, then the history into the chart and its
+// first picture.
+void BM_OpenReplayWindow(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunSql(f.progetto->database(), QStringLiteral("UPDATE Storico SET Liquidi=-1"));
+        state.ResumeTiming();
+        TGraficoStorico window(*f.progetto, [&f] { RebuildValueHistory(*f.progetto, kToday); });
+        window.Grafico()->replot();
+        benchmark::DoNotOptimize(window.pointCount());
+    }
+}
+BENCHMARK(BM_OpenReplayWindow)->Unit(benchmark::kMillisecond);
+
+// Opening the performance chart of the 50 operations, with its first picture.
+void BM_OpenPerformanceChart(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        TGraficoAndamentoAzioni window(*f.progetto, kToday);
+        window.Grafico()->replot();
+        benchmark::DoNotOptimize(window.stocks().size());
+    }
+}
+BENCHMARK(BM_OpenPerformanceChart)->Unit(benchmark::kMillisecond);
 
 } // namespace

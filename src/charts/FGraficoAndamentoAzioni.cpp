@@ -73,7 +73,7 @@ TGraficoAndamentoAzioni::TGraficoAndamentoAzioni(const TProgetto &progetto, cons
 
     BuildPerformanceChart(progetto, today);
     m_chart->rescaleAxes();
-    m_chart->replot();
+    m_chart->replot(QCustomPlot::rpQueuedReplot);
 }
 
 TGraficoAndamentoAzioni::StockSeries &TGraficoAndamentoAzioni::seriesFor(const OperazioneRow &operation)
@@ -120,14 +120,14 @@ void TGraficoAndamentoAzioni::BuildPerformanceChart(const TProgetto &progetto, c
             const QDate end = op.DataVendita.isValid() ? op.DataVendita : today;
             const double offset = OperationMinuteOffset(operations.size(), r) * 60.0;
             QVector<double> keys, values;
-            for (const QuoteRow &q : quotes.QuotesBetween(op.DataAcquisto, end)) {
+            for (const ClosingPrice &q : quotes.ClosesBetween(op.DataAcquisto, end)) {
                 const double key = CandleChart::keyOf(q.Data) + offset;
-                const double value = PerformanceValue(q.ChiusuraSplit(), op.Quantita, op.ValutaAcquisto);
+                const double value = PerformanceValue(q.ChiusuraSplit, op.Quantita, op.ValutaAcquisto);
                 series.bars->addBar(key, value, 0.01);
                 keys << key;
                 values << value;
             }
-            series.line->addData(keys, values);
+            series.line->addData(keys, values, true); // in date order
         }
     } catch (...) {
         // the chart keeps what was built before the failure

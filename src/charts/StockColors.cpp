@@ -1,41 +1,41 @@
 #include "StockColors.h"
 
-#include <cstdint>
-#include <random>
+#include "ProgramData.h"
+
+#include <QRandomGenerator>
 
 namespace {
 
-// FNV-1a: stable across runs and machines, where Qt's hashes are seeded per process
-std::uint32_t stableHash(const QByteArray &bytes)
+// FNV-1a: the same value on every machine and every run, unlike the library's hashes
+quint64 stableHash(const QByteArray &bytes)
 {
-    std::uint32_t h = 2166136261u;
+    quint64 hash = 14695981039346656037ULL;
     for (const char c : bytes) {
-        h ^= std::uint8_t(c);
-        h *= 16777619u;
+        hash ^= quint8(c);
+        hash *= 1099511628211ULL;
     }
-    return h;
+    return hash;
 }
 
-QColor drawColor(std::uint32_t seed)
+QColor drawColor(quint64 seed)
 {
-    std::mt19937 generator(seed);
-    // the generator's raw output, reduced by hand: the standard distributions may differ
-    // between libraries
-    auto component = [&generator] { return int(generator() % 255); };
-    const int r = component();
-    const int g = component();
-    const int b = component();
-    return QColor(r, g, b);
+    const quint32 seeds[2] = { quint32(seed), quint32(seed >> 32) };
+    QRandomGenerator generator(seeds, 2);
+    const int red = int(generator.bounded(255));
+    const int green = int(generator.bounded(255));
+    const int blue = int(generator.bounded(255));
+    return QColor(red, green, blue);
 }
 
 } // namespace
 
 QColor StockColor(const QString &country, int stockId)
 {
-    return drawColor(stableHash(country.trimmed().toUpper().toUtf8() + ':' + QByteArray::number(stockId)));
+    const QString name = CanonicalCountry(country).value_or(country.trimmed());
+    return drawColor(stableHash((name + QLatin1Char('/') + QString::number(stockId)).toUtf8()));
 }
 
 QColor CashColor()
 {
-    return drawColor(stableHash(QByteArrayLiteral("cash")));
+    return drawColor(stableHash(QByteArrayLiteral("Contanti")));
 }

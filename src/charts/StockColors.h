@@ -3,9 +3,9 @@
 #include <QColor>
 #include <QString>
 
-// The colour of a stock in the portfolio's charts, each component drawn from 0 to 254 by a
-// generator seeded with the stock: the same stock has the same colour on every opening and in
-// every chart, so the user recognises it.
+// A stock's colour in the portfolio's charts: each component drawn from 0 to 254 by a generator
+// seeded from the stock itself, so a stock keeps its colour from one opening to the next and
+// from one chart to another. The country is matched without regard to case.
 QColor StockColor(const QString &country, int stockId);
-// the colour of the cash, drawn the same way from a seed of its own
+// The colour of the cash in the same charts.
 QColor CashColor();

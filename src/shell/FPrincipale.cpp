@@ -1,6 +1,7 @@
 #include "FPrincipale.h"
 
 #include "Artwork.h"
+#include "CashCommands.h"
 #include "DMArchivio.h"
 #include "FQuoteView.h"
 #include "TLAzioni.h"
@@ -190,6 +191,8 @@ void TPrincipale::createActions()
             [this] { AMostraElencoAzioniExecute(this, *this, m_archivio, m_progetto); });
     connect(action(QStringLiteral("AImponiSplit")), &QAction::triggered, this,
             [this] { AImponiSplitExecute(this, *this, m_quotazioni); });
+    connect(action(QStringLiteral("AGestEcon")), &QAction::triggered, this,
+            [this] { AGestEconExecute(this, *this, m_progetto, m_archivio); });
     connect(action(QStringLiteral("AEsportaCSV")), &QAction::triggered, this, [this] {
         runLong([this] {
             AEsportaCSVExecute(this, *this, m_progetto, m_archivio, m_quotazioni, m_selectedSymbol);
@@ -201,7 +204,7 @@ void TPrincipale::createActions()
             [this] { reportErrors([this] { AStmpOperazioniExecute(this, *this, m_progetto); }); });
 
     // commands whose work is not built yet are shown but cannot be run
-    for (const char *name : {"AGestEcon", "AAcquistare", "AVendere"})
+    for (const char *name : {"AAcquistare", "AVendere"})
         action(QString::fromLatin1(name))->setEnabled(false);
 }
 

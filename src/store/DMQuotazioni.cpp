@@ -124,9 +124,19 @@ QList<QuoteRow> TQuotazioni::QuotesSince(const QDate &from) const
     return select(QStringLiteral("WHERE Data >= ? ORDER BY Data DESC, Ora DESC"), {SqlDate(from)});
 }
 
-QList<QuoteRow> TQuotazioni::QuotesBetween(const QDate &from, const QDate &to) const
+QList<ClosingPrice> TQuotazioni::ClosesBetween(const QDate &from, const QDate &to) const
 {
-    return select(QStringLiteral("WHERE Data >= ? AND Data <= ? ORDER BY Data, Ora"), {SqlDate(from), SqlDate(to)});
+    // one row a day: the index on Data gives the order without a sort
+    SqliteQuery q(m_db, QStringLiteral("SELECT Data, Chiusura, Split FROM Valute WHERE Data >= ? AND Data <= ? ORDER BY Data"),
+                  {SqlDate(from), SqlDate(to)});
+    QList<ClosingPrice> closes;
+    while (q.next()) {
+        QuoteRow r;
+        r.Chiusura = q.real(1);
+        r.Split = q.real(2);
+        closes.append({q.isNull(0) ? QDate() : DateFromSqlText(q.text(0)), r.ChiusuraSplit()});
+    }
+    return closes;
 }
 
 std::optional<QuoteRow> TQuotazioni::QuoteOn(const QDate &day) const

@@ -34,6 +34,13 @@ struct QuoteRow
     double ChiusuraSplit() const { return Chiusura * factor(); }
 };
 
+// A day's split-adjusted close.
+struct ClosingPrice
+{
+    QDate Data;
+    double ChiusuraSplit = 0;
+};
+
 // One split of the stock: Split is the change of the price in percent (-50 halves it).
 struct SplitRow
 {
@@ -69,8 +76,9 @@ public:
     QList<QuoteRow> Valute() const;
     // rows from the day on (all rows for an invalid day), newest first
     QList<QuoteRow> QuotesSince(const QDate &from) const;
-    // rows from one day through another, both included, oldest first
-    QList<QuoteRow> QuotesBetween(const QDate &from, const QDate &to) const;
+    // the split-adjusted closes from one day through another, both included, oldest first: the
+    // closes alone, for charts that read the spans of many stocks
+    QList<ClosingPrice> ClosesBetween(const QDate &from, const QDate &to) const;
     std::optional<QuoteRow> QuoteOn(const QDate &day) const;
     // the rows whose four prices are all above 0, newest first
     QList<QuoteRow> PricedRows() const;

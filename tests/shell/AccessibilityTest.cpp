@@ -1,9 +1,11 @@
 #include "DMArchivio.h"
 #include "DMImpostazioni.h"
 #include "DMProgetto.h"
+#include "FAggiungiFondi.h"
 #include "FAttesaDoppio.h"
 #include "FDettagliAzioni.h"
 #include "FElencoAzioni.h"
+#include "FGestEcon.h"
 #include "FInfoProgramma.h"
 #include "FImpostaSplit.h"
 #include "FModificaValori.h"
@@ -100,6 +102,8 @@ TEST(Accessibility, EveryControlOfTheMainWindowAndTheDialogsHasAPlainName)
     dialogs.push_back(std::make_unique<TModificaValori>(QuoteRow{}));
     dialogs.push_back(std::make_unique<TImpostaSplit>(*m.quotazioni));
     dialogs.push_back(std::make_unique<TAttesaDoppio>(&main));
+    dialogs.push_back(std::make_unique<TGestEcon>(*m.progetto, *m.archivio));
+    dialogs.push_back(std::make_unique<TAggiungiFondi>());
     dialogs.push_back(std::make_unique<TSOperazioni>(ReadOperationsReport(*m.progetto)));
     for (const auto &dialog : dialogs) {
         dialog->show();

@@ -1,6 +1,7 @@
 #include "DialogScript.h"
 #include "DownloadErrorLog.h"
 #include "FAttesaDoppio.h"
+#include "FGestEcon.h"
 #include "FInfoProgramma.h"
 #include "FPrincipale.h"
 #include "FSceltaPortafoglio.h"
@@ -139,7 +140,9 @@ TEST(TPrincipale, CommandsCarryTheirTextsShortcutsAndPlaces)
         EXPECT_FALSE(a->isVisible()) << "the manual item stays hidden";
 
     // what is not built yet cannot be run; what is built can
-    EXPECT_FALSE(w->action(QStringLiteral("AGestEcon"))->isEnabled());
+    EXPECT_FALSE(w->action(QStringLiteral("AAcquistare"))->isEnabled());
+    EXPECT_TRUE(w->action(QStringLiteral("AGestEcon"))->isEnabled());
+    EXPECT_TRUE(w->action(QStringLiteral("AStmpOperazioni"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("AScaricaQuotazioni"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("AImpostazioni"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("AGestionePortafoglio"))->isEnabled());
@@ -172,6 +175,25 @@ TEST(TPrincipale, SettingsCommandAppliesTheTimerOnOkAndRestoresItOtherwise)
     EXPECT_TRUE(w->TDownload()->isActive());
     EXPECT_EQ(w->statusText(), Str(5) + QStringLiteral(" 2"));
     EXPECT_EQ(ReadPreference(QStringLiteral("Lingua")), QStringLiteral("Italiano")) << "OK always writes the language";
+}
+
+TEST(TPrincipale, CashWindowRunsWithTheTimerSuspendedAndGivesItBack)
+{
+    for (const bool autoCheck : { true, false }) {
+        Fixture f(autoCheck, 5);
+        auto w = f.window();
+        DialogScript script;
+        bool shownWithTimer = true;
+        script.onModal = [&](QDialog &d) {
+            EXPECT_TRUE(qobject_cast<TGestEcon *>(&d));
+            shownWithTimer = w->TDownload()->isActive();
+            return int(QDialog::Rejected);
+        };
+        w->action(QStringLiteral("AGestEcon"))->trigger();
+        EXPECT_EQ(script.modalTitles, QStringList { Str(189) });
+        EXPECT_FALSE(shownWithTimer);
+        EXPECT_EQ(w->TDownload()->isActive(), autoCheck);
+    }
 }
 
 TEST(TPrincipale, WithoutATrayTheTimedReportGoesIntoTheMessageBox)
