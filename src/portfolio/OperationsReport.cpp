@@ -15,12 +15,6 @@ QString dateText(const QDate &day)
     return day.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// TODO(cashwin): GeneralNumberText once it lands
-QString numberText(double value, const QLocale &locale)
-{
-    return UserNumberText(value, locale);
-}
-
 } // namespace
 
 QList<OperazioneRow> ReportOrder(QList<OperazioneRow> operations)
@@ -57,9 +51,9 @@ ReportBand MakeReportBand(const OperazioneRow &operation, bool open, const QLoca
     band.NomeNAzione = operation.NomeNAzione;
     band.NomeIndice = operation.NomeIndice;
     band.DataAcquisto = dateText(operation.DataAcquisto);
-    band.ValutaAcquisto = numberText(operation.ValutaAcquisto, locale);
-    band.QuantitaAcquisto = numberText(operation.Quantita, locale);
-    band.InvAcquisto = numberText(operation.InvAcquisto(), locale);
+    band.ValutaAcquisto = GeneralNumberText(operation.ValutaAcquisto, locale);
+    band.QuantitaAcquisto = GeneralNumberText(operation.Quantita, locale);
+    band.InvAcquisto = GeneralNumberText(operation.InvAcquisto(), locale);
     if (open) {
         band.DataVendita = kDateMask;
         band.ValutaVendita = kValueMask;
@@ -68,20 +62,20 @@ ReportBand MakeReportBand(const OperazioneRow &operation, bool open, const QLoca
         band.Guadagno = kValueMask;
     } else {
         band.DataVendita = dateText(operation.DataVendita);
-        band.ValutaVendita = numberText(operation.ValutaVendita, locale);
-        band.QuantitaVendita = numberText(operation.Quantita, locale);
-        band.InvVendita = numberText(operation.InvVendita(), locale);
-        band.Guadagno = numberText(operation.Guadagno(), locale);
+        band.ValutaVendita = GeneralNumberText(operation.ValutaVendita, locale);
+        band.QuantitaVendita = GeneralNumberText(operation.Quantita, locale);
+        band.InvVendita = GeneralNumberText(operation.InvVendita(), locale);
+        band.Guadagno = GeneralNumberText(operation.Guadagno(), locale);
     }
     band.gainColour = GainColour(band.Guadagno, locale);
     return band;
 }
 
 OperationsReport BuildOperationsReport(const QList<OperazioneRow> &operations,
-    const QList<PortafoglioRow> &portafoglio, const ReportTitleValues &title, const QLocale &locale)
+    const QList<PortafoglioRow> &portafoglio, const QLocale &locale)
 {
     OperationsReport report;
-    report.title = title;
+    report.title = OperationStatisticsTexts(OperationStatistics(operations), locale);
     for (const OperazioneRow &operation : ReportOrder(operations))
         report.bands << MakeReportBand(operation, IsOpenOperation(operation, portafoglio), locale);
     return report;
@@ -89,10 +83,7 @@ OperationsReport BuildOperationsReport(const QList<OperazioneRow> &operations,
 
 OperationsReport ReadOperationsReport(const TProgetto &progetto, const QLocale &locale)
 {
-    const QList<OperazioneRow> operations = progetto.Operazioni();
-    // TODO(lead): the nine statistics of the cash window, once it is merged
-    const ReportTitleValues title {};
-    return BuildOperationsReport(operations, progetto.Portafoglio(), title, locale);
+    return BuildOperationsReport(progetto.Operazioni(), progetto.Portafoglio(), locale);
 }
 
 QList<BandPlace> PlaceBands(int count, double pageHeight, double titleHeight, double bandHeight)

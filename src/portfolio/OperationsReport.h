@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CashOverview.h"
 #include "DMProgetto.h"
 
 #include <QColor>
@@ -7,13 +8,7 @@
 #include <QLocale>
 #include <QString>
 
-#include <array>
-
 // The printed list of operations as data: what each band shows, apart from painting it.
-
-// The statistics of the title band as printed: number of operations, positives, negatives,
-// positive and negative percentage, total gain and loss, average gain and loss.
-using ReportTitleValues = std::array<QString, 9>;
 
 // One operation as its band prints it; an open operation's sale side and gain are masked.
 struct ReportBand
@@ -35,7 +30,7 @@ struct ReportBand
 
 struct OperationsReport
 {
-    ReportTitleValues title;
+    OperationStatsTexts title; // the statistics of the closed operations
     QList<ReportBand> bands;
 };
 
@@ -53,9 +48,9 @@ QColor GainColour(const QString &printedGain, const QLocale &locale = QLocale::s
 ReportBand MakeReportBand(
     const OperazioneRow &operation, bool open, const QLocale &locale = QLocale::system());
 
+// The statistics of the closed operations and one band per operation, in report order.
 OperationsReport BuildOperationsReport(const QList<OperazioneRow> &operations,
-    const QList<PortafoglioRow> &portafoglio, const ReportTitleValues &title,
-    const QLocale &locale = QLocale::system());
+    const QList<PortafoglioRow> &portafoglio, const QLocale &locale = QLocale::system());
 
 // The open portfolio's report: its operations and which of them the portfolio still holds.
 // Reads only; no row of the main window moves.

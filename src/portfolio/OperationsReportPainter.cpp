@@ -98,31 +98,38 @@ private:
     double m_top = 0;
 };
 
-void paintTitle(MmCanvas &c, const ReportTitleValues &v)
+void paintTitle(MmCanvas &c, const OperationStatsTexts &v)
 {
     using namespace ReportPage;
     c.text(0, kTitleTop, Width, Qt::AlignHCenter, Str(146), kTitlePoints, true);
     c.text(0, kSubtitleTop, Width, Qt::AlignHCenter, Str(173), kSubtitlePoints, true);
 
-    // caption and value of each statistic; -1: nothing in that column
+    struct Statistic
+    {
+        int caption = -1; // none: nothing in that column
+        const QString *value = nullptr;
+    };
     struct Row
     {
         double top;
-        int left;
-        int right;
+        Statistic left;
+        Statistic right;
     };
-    const Row rows[]
-        = { { 24.1, 0, -1 }, { 30.4, 1, 2 }, { 36.8, 3, 4 }, { 43.1, 5, 6 }, { 49.5, 7, 8 } };
+    const Row rows[] = {
+        { 24.1, { 174, &v.count }, {} },
+        { 30.4, { 175, &v.positives }, { 176, &v.negatives } },
+        { 36.8, { 177, &v.positivePercent }, { 178, &v.negativePercent } },
+        { 43.1, { 179, &v.totalPositive }, { 180, &v.totalNegative } },
+        { 49.5, { 181, &v.averageGain }, { 182, &v.averageLoss } },
+    };
     for (const Row &row : rows) {
-        for (int side = 0; side < 2; ++side) {
-            const int i = side == 0 ? row.left : row.right;
-            if (i < 0)
-                continue;
-            const double captionLeft = side == 0 ? 0 : kTitleRightCaption;
-            const double valueLeft = side == 0 ? kTitleLeftValue : kTitleRightValue;
-            const double valueRight = side == 0 ? kTitleRightCaption : Width;
-            c.caption(captionLeft, valueLeft, row.top, Str(174 + i));
-            c.value(valueLeft, valueRight, row.top, v[size_t(i)]);
+        if (row.left.value) {
+            c.caption(0, kTitleLeftValue, row.top, Str(row.left.caption));
+            c.value(kTitleLeftValue, kTitleRightCaption, row.top, *row.left.value);
+        }
+        if (row.right.value) {
+            c.caption(kTitleRightCaption, kTitleRightValue, row.top, Str(row.right.caption));
+            c.value(kTitleRightValue, Width, row.top, *row.right.value);
         }
     }
 }

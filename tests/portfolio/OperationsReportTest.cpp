@@ -98,6 +98,14 @@ QStringList pdfPages(const QString &file)
     return pages;
 }
 
+// a title caption with its value beside it
+QRegularExpression captionAndValue(int caption, const QString &value)
+{
+    return QRegularExpression(QRegularExpression::escape(Str(caption)) + QStringLiteral(" +")
+            + QRegularExpression::escape(value) + QStringLiteral("( |$)"),
+        QRegularExpression::MultilineOption);
+}
+
 } // namespace
 
 TEST(ReportOrder, OpenOperationsFirstThenBySaleDateThenByPurchaseDate)
@@ -156,7 +164,7 @@ TEST(OperationsReport, AnOperationWhoseStockIsStillHeldIsMasked)
     };
     const QLocale c = QLocale::c();
     for (const Case &k : cases) {
-        const OperationsReport report = BuildOperationsReport({ op }, k.portafoglio, {}, c);
+        const OperationsReport report = BuildOperationsReport({ op }, k.portafoglio, c);
         ASSERT_EQ(report.bands.size(), 1);
         const ReportBand &b = report.bands.first();
         const QString nine = QStringLiteral("_________");
@@ -217,6 +225,37 @@ TEST(OperationsReport, TheGainIsColouredByItsPrintedValue)
     }
 }
 
+TEST(OperationsReport, NumbersPrintInGeneralFormWithTheUsersSeparator)
+{
+    const QLocale it(QLocale::Italian, QLocale::Italy);
+    OperazioneRow op = operation(1, day(4), day(35));
+    op.NomeAzione = QStringLiteral("ENEL");
+    op.NomeNAzione = QStringLiteral("Italia");
+    op.NomeIndice = QStringLiteral("MIB30");
+    op.Quantita = 3000;
+    op.ValutaAcquisto = 0.1;
+    op.ValutaVendita = 2.5;
+    const ReportBand b = MakeReportBand(op, false, it);
+    EXPECT_EQ(b.DataAcquisto, QStringLiteral("05/03/2024"));
+    EXPECT_EQ(b.DataVendita, QStringLiteral("05/04/2024"));
+    EXPECT_EQ(b.ValutaAcquisto, QStringLiteral("0,1"));
+    EXPECT_EQ(b.QuantitaAcquisto, QStringLiteral("3000")) << "no thousands separator";
+    EXPECT_EQ(b.QuantitaVendita, QStringLiteral("3000"));
+    // 3000 x 0.1 is not exactly 300 in binary: fifteen digits print it as the user typed it
+    EXPECT_EQ(b.InvAcquisto, QStringLiteral("300"));
+    EXPECT_EQ(b.ValutaVendita, QStringLiteral("2,5"));
+    EXPECT_EQ(b.InvVendita, QStringLiteral("7500"));
+    EXPECT_EQ(b.Guadagno, QStringLiteral("7200"));
+    EXPECT_EQ(b.NomeIndice, QStringLiteral("MIB30"));
+
+    op.Quantita = 3;
+    EXPECT_EQ(MakeReportBand(op, false, it).InvAcquisto, QStringLiteral("0,3"));
+    op.Quantita = -10; // a disposal
+    op.ValutaAcquisto = 2.5;
+    op.ValutaVendita = 3;
+    EXPECT_EQ(MakeReportBand(op, false, it).Guadagno, QStringLiteral("-5"));
+}
+
 TEST(PlaceBands, ABandThatNoLongerFitsStartsTheNextPage)
 {
     struct Case
@@ -257,13 +296,10 @@ TEST(OperationsReportPdf, PrintsTheTitleOneBandPerOperationAndTheMasks)
     f.addOperation(QStringLiteral("ENI"), day(1), day(15), 20, 18, 10);
     f.hold(open);
 
-    OperationsReport report = ReadOperationsReport(f.progetto(), QLocale::c());
+    const OperationsReport report = ReadOperationsReport(f.progetto(), QLocale::c());
     ASSERT_EQ(report.bands.size(), 3);
     EXPECT_EQ(report.bands[0].NomeAzione, QStringLiteral("FIAT")) << "the open one first";
     EXPECT_EQ(report.bands[1].NomeAzione, QStringLiteral("ENI"));
-    report.title = { QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"),
-        QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("-20"),
-        QStringLiteral("100"), QStringLiteral("-20") };
 
     const QString pdf = f.file(QStringLiteral("report.pdf"));
     ASSERT_TRUE(TSOperazioni(report).saveAsPdf(pdf));
@@ -272,8 +308,12 @@ TEST(OperationsReportPdf, PrintsTheTitleOneBandPerOperationAndTheMasks)
     const QString text = pages.first();
     for (int n : { 146, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182 })
         EXPECT_TRUE(text.contains(Str(n))) << n;
-    EXPECT_TRUE(text.contains(QRegularExpression(Str(175) + QStringLiteral(" +1 "))));
-    EXPECT_TRUE(text.contains(QRegularExpression(Str(180) + QStringLiteral(" +-20"))));
+    // the open operation counts in no statistic
+    const QStringList values = { QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"),
+        QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("-20"),
+        QStringLiteral("100"), QStringLiteral("-20") };
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_TRUE(text.contains(captionAndValue(174 + i, values[i]))) << 174 + i;
 
     EXPECT_EQ(text.count(Str(147)), 3) << "one band per operation";
     EXPECT_EQ(text.count(StrColon(158)), 3);
@@ -283,6 +323,22 @@ TEST(OperationsReportPdf, PrintsTheTitleOneBandPerOperationAndTheMasks)
     EXPECT_EQ(text.count(QStringLiteral("_________")), 4) << "sale price, quantity, total, gain";
     for (const char *value : { "01/03/2024", "21/03/2024", "500", "600", "-20", "11/03/2024" })
         EXPECT_TRUE(text.contains(QString::fromLatin1(value))) << value;
+}
+
+TEST(OperationsReportPdf, APortfolioWithoutOperationsPrintsTheTitleWithZerosAndNoBand)
+{
+    ReportPortfolio f;
+    const OperationsReport report = ReadOperationsReport(f.progetto(), QLocale::c());
+    EXPECT_TRUE(report.bands.isEmpty());
+    const QString pdf = f.file(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(TSOperazioni(report).saveAsPdf(pdf));
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(Str(146)));
+    for (int n = 174; n <= 182; ++n)
+        EXPECT_TRUE(pages[0].contains(captionAndValue(n, QStringLiteral("0")))) << n;
+    EXPECT_FALSE(pages[0].contains(Str(147)));
+    EXPECT_FALSE(pages[0].contains(StrColon(158)));
 }
 
 TEST(OperationsReportPdf, BandsThatDoNotFitStartTheNextPageAndTheTitleStaysOnTheFirst)
