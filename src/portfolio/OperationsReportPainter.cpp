@@ -188,7 +188,9 @@ bool PaintOperationsReport(QPagedPaintDevice &device, const OperationsReport &re
         return false;
     MmCanvas canvas(painter);
     paintTitle(canvas, report.title);
-    const QList<BandPlace> places = PlaceBands(int(report.bands.size()));
+    // a paper or orientation the user picked in the preview changes how many bands a page holds
+    const double pageHeight = device.pageLayout().paintRect(QPageLayout::Millimeter).height();
+    const QList<BandPlace> places = PlaceBands(int(report.bands.size()), pageHeight);
     int page = 0;
     for (int i = 0; i < report.bands.size(); ++i) {
         for (; page < places[i].page; ++page)

@@ -8,6 +8,7 @@
 #include "ULinguaggi.h"
 
 #include <QFileDialog>
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -363,6 +364,30 @@ TEST(OperationsReportPdf, BandsThatDoNotFitStartTheNextPageAndTheTitleStaysOnThe
     }
     EXPECT_TRUE(pages[1].contains(QStringLiteral("STOCK4")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("STOCK5")));
+}
+
+TEST(OperationsReportPdf, ALandscapePagePickedInThePreviewHoldsFewerBands)
+{
+    ReportPortfolio f;
+    for (int i = 0; i < 6; ++i)
+        f.addOperation(QStringLiteral("STOCK%1").arg(i), day(i), day(30 + i), 1, 2, 10);
+    const QString pdf = f.file(QStringLiteral("landscape.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPageLayout layout = ReportPageLayout();
+        layout.setOrientation(QPageLayout::Landscape);
+        writer.setPageLayout(layout);
+        ASSERT_TRUE(
+            PaintOperationsReport(writer, ReadOperationsReport(f.progetto(), QLocale::c())));
+    }
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    // 190 mm of height: two bands under the title, then three a page
+    const QList<int> bands = { 2, 3, 1 };
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(pages[p].count(Str(147)), bands[p]) << p;
+        EXPECT_EQ(pages[p].count(StrColon(158)), bands[p]) << p;
+    }
 }
 
 TEST(TSOperazioni, PreviewsTheReportPagesAndSavesTheSameAsPdf)
