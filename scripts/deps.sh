@@ -2,7 +2,7 @@
 # build, the tests and the program need, when any is missing.
 TAVREL_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqcustomplot-dev
 libcurl4-openssl-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-python3-aiosmtpd xvfb xauth libgl-dev qt6-translations-l10n"
+python3-aiosmtpd xvfb xauth libgl-dev qt6-translations-l10n poppler-utils"
 # what scripts/screenshot needs besides: a window manager, a driver for keys and a screen grabber
 TAVREL_SCREENSHOT_PACKAGES="openbox xdotool imagemagick"
 

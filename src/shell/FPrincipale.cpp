@@ -17,6 +17,7 @@
 #include "ExportCommands.h"
 #include "QuoteCommands.h"
 #include "RegistryCommands.h"
+#include "ReportCommands.h"
 #include "TradeCommands.h"
 #include "FAttesaDoppio.h"
 #include "FGrafici.h"
@@ -202,10 +203,8 @@ void TPrincipale::createActions()
     connect(action(QStringLiteral("AApriGrafico")), &QAction::triggered, this, &TPrincipale::AApriGraficoExecute);
     connect(action(QStringLiteral("AAcquistare")), &QAction::triggered, this, &TPrincipale::AAcquistareExecute);
     connect(action(QStringLiteral("AVendere")), &QAction::triggered, this, &TPrincipale::AVendereExecute);
-
-    // commands whose work is not built yet are shown but cannot be run
-    for (const char *name : {"AStmpOperazioni"})
-        action(QString::fromLatin1(name))->setEnabled(false);
+    connect(action(QStringLiteral("AStmpOperazioni")), &QAction::triggered, this,
+            [this] { reportErrors([this] { AStmpOperazioniExecute(this, *this, m_progetto); }); });
 }
 
 void TPrincipale::createMenus()

@@ -17,6 +17,8 @@
 #include "FSceltaNazioni.h"
 #include "FSceltaPortafoglio.h"
 #include "FSettaggi.h"
+#include "OperationsReport.h"
+#include "StmpOperazioni.h"
 #include "ProgramData.h"
 #include "Startup.h"
 #include "TLAzioni.h"
@@ -102,6 +104,7 @@ TEST(Accessibility, EveryControlOfTheMainWindowAndTheDialogsHasAPlainName)
     dialogs.push_back(std::make_unique<TAttesaDoppio>(&main));
     dialogs.push_back(std::make_unique<TGestEcon>(*m.progetto, *m.archivio));
     dialogs.push_back(std::make_unique<TAggiungiFondi>());
+    dialogs.push_back(std::make_unique<TSOperazioni>(ReadOperationsReport(*m.progetto)));
     for (const auto &dialog : dialogs) {
         dialog->show();
         const QStringList unnamed = unnamedControls(dialog.get());

@@ -140,8 +140,9 @@ TEST(TPrincipale, CommandsCarryTheirTextsShortcutsAndPlaces)
         EXPECT_FALSE(a->isVisible()) << "the manual item stays hidden";
 
     // what is not built yet cannot be run; what is built can
-    EXPECT_FALSE(w->action(QStringLiteral("AStmpOperazioni"))->isEnabled());
+    EXPECT_FALSE(w->action(QStringLiteral("AAcquistare"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("AGestEcon"))->isEnabled());
+    EXPECT_TRUE(w->action(QStringLiteral("AStmpOperazioni"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("AScaricaQuotazioni"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("AImpostazioni"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("AGestionePortafoglio"))->isEnabled());
