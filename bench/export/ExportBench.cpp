@@ -8,6 +8,7 @@
 #include "ProgramData.h"
 #include "Progress.h"
 #include "SqlUtil.h"
+#include "StageFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,14 +24,6 @@ namespace {
 constexpr int kStocks = 250;
 constexpr int kRows = 5000;
 
-void copyFromStage(const QString &relative)
-{
-    const QString to = ProgramFolder() + QLatin1Char('/') + relative;
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::copy(QStringLiteral(TAVREL_STAGE_DIR "/") + relative, to);
-    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
-}
-
 struct Fixture
 {
     QTemporaryDir dir;
@@ -44,7 +37,7 @@ struct Fixture
         SetProgramFolder(dir.path());
         for (const char *file : { "Archivio/Archivio.tvr", "Seed/Quotazioni.tvr",
                  "Seed/Portafoglio.por", "Linguaggi/Italiano.lng" })
-            copyFromStage(QString::fromLatin1(file));
+            CopyFromStage(QString::fromLatin1(file));
         QFile::copy(SeedPortfolioPath(), PortfolioFilePath(QStringLiteral("1.por")));
         progetto = std::make_unique<TProgetto>();
         progetto->OpenPortfolio(QStringLiteral("1.por"));

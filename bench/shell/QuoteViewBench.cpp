@@ -8,6 +8,7 @@
 #include "ProgramData.h"
 #include "QuoteTableModel.h"
 #include "SqlUtil.h"
+#include "StageFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,14 +32,6 @@ namespace {
 constexpr int kRows = 21900;
 constexpr int kAllRowsTab = 3;
 const QString kCountry = QStringLiteral("Italia");
-
-void copyFromStage(const QString &relative)
-{
-    const QString to = ProgramFolder() + QLatin1Char('/') + relative;
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::copy(QStringLiteral(TAVREL_STAGE_DIR "/") + relative, to);
-    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
-}
 
 void fillQuoteFile(int stock)
 {
@@ -74,7 +67,7 @@ struct Fixture
         SetProgramFolder(dir.path());
         for (const char *file :
              {"Seed/Quotazioni.tvr", "Seed/Portafoglio.por", "Linguaggi/Italiano.lng"})
-            copyFromStage(QString::fromLatin1(file));
+            CopyFromStage(QString::fromLatin1(file));
         QDir().mkpath(ArchivioFolder());
         QFile::copy(SeedPortfolioPath(), PortfolioFilePath(QStringLiteral("1.por")));
         progetto = std::make_unique<TProgetto>();
