@@ -1,11 +1,14 @@
 #include "DMArchivio.h"
 #include "DMImpostazioni.h"
 #include "DMProgetto.h"
+#include "FAcquisti.h"
 #include "FAggiungiFondi.h"
 #include "FAttesaDoppio.h"
 #include "FDettagliAzioni.h"
 #include "FElencoAzioni.h"
 #include "FGestEcon.h"
+#include "FGraficoAndamentoAzioni.h"
+#include "FGraficoStorico.h"
 #include "FInfoProgramma.h"
 #include "FImpostaSplit.h"
 #include "FModificaValori.h"
@@ -17,6 +20,7 @@
 #include "FSceltaNazioni.h"
 #include "FSceltaPortafoglio.h"
 #include "FSettaggi.h"
+#include "FVendite.h"
 #include "OperationsReport.h"
 #include "StmpOperazioni.h"
 #include "ProgramData.h"
@@ -105,6 +109,13 @@ TEST(Accessibility, EveryControlOfTheMainWindowAndTheDialogsHasAPlainName)
     dialogs.push_back(std::make_unique<TGestEcon>(*m.progetto, *m.archivio));
     dialogs.push_back(std::make_unique<TAggiungiFondi>());
     dialogs.push_back(std::make_unique<TSOperazioni>(ReadOperationsReport(*m.progetto)));
+    dialogs.push_back(std::make_unique<TAcquisti>(ImpostazioniRow::Defaults(), *m.quotazioni));
+    PortafoglioRow held;
+    held.Acquistate = true;
+    held.Quantita = 10;
+    dialogs.push_back(std::make_unique<TVendite>(held, *m.quotazioni));
+    dialogs.push_back(std::make_unique<TGraficoStorico>(*m.progetto, std::function<void()>()));
+    dialogs.push_back(std::make_unique<TGraficoAndamentoAzioni>(*m.progetto));
     for (const auto &dialog : dialogs) {
         dialog->show();
         const QStringList unnamed = unnamedControls(dialog.get());
