@@ -181,3 +181,31 @@ QString IndexMembersAddress(const QString &baseUrl, const QString &indexSymbol)
     return trimBase(baseUrl) + QStringLiteral("/d/quotes.csv?s=@") + encodeSymbol(indexSymbol)
         + QStringLiteral("&f=sl1d1t1c1ohgv&e=.csv");
 }
+
+namespace {
+
+QString chartAddress(const QString &baseUrl, const QString &symbol)
+{
+    return trimBase(baseUrl) + QStringLiteral("/v8/finance/chart/") + encodeSymbol(symbol);
+}
+
+qint64 utcSeconds(const QDate &day)
+{
+    return day.startOfDay(Qt::UTC).toSecsSinceEpoch();
+}
+
+} // namespace
+
+QString ChartHistoryAddress(const QString &baseUrl, const QString &symbol, int year, HalfYear half)
+{
+    const QDate start(year, half == HalfYear::First ? 1 : 7, 1);
+    return chartAddress(baseUrl, symbol) + QStringLiteral("?period1=")
+        + QString::number(utcSeconds(start)) + QStringLiteral("&period2=")
+        + QString::number(utcSeconds(start.addMonths(6)))
+        + QStringLiteral("&interval=1d&events=split");
+}
+
+QString ChartQuoteAddress(const QString &baseUrl, const QString &symbol)
+{
+    return chartAddress(baseUrl, symbol) + QStringLiteral("?range=1d&interval=1d");
+}

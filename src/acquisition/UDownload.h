@@ -38,3 +38,7 @@ enum class HalfYear { First, Second };
 QString HistoryAddress(const QString &baseUrl, const QString &symbol, int year, HalfYear half);
 QString QuoteAddress(const QString &baseUrl, const QString &symbol);
 QString IndexMembersAddress(const QString &baseUrl, const QString &indexSymbol);
+// The chart endpoint's daily rows of a half-year, from its first day 00:00 UTC to the day
+// after its last, with the split events; and its current quote.
+QString ChartHistoryAddress(const QString &baseUrl, const QString &symbol, int year, HalfYear half);
+QString ChartQuoteAddress(const QString &baseUrl, const QString &symbol);
