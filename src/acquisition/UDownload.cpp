@@ -3,6 +3,7 @@
 #include "CurlSupport.h"
 #include "DownloadErrorLog.h"
 #include "ProgramData.h"
+#include "UChartAdapter.h"
 #include "ULinguaggi.h"
 
 #include <QCoreApplication>
@@ -11,9 +12,13 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
+
+constexpr const char *kUserAgent = "Mozilla/5.0 (compatible; Tavrel/" TAVREL_VERSION ")";
 
 struct Sink
 {
@@ -54,6 +59,8 @@ bool fetch(const QString &address, QFile &file)
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // a live service turns away requests that do not say who asks
+    curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits.totalTimeoutMs));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeToFile);
@@ -121,10 +128,12 @@ void DownloadToFile(
     ReportFailedDownload(quiet, name);
 }
 
-void ReportFailedDownload(bool quiet, const QString &name)
+void ReportFailedDownload(bool quiet, const QString &name, const QString &reason)
 {
-    if (!quiet && !name.startsWith(QLatin1Char('^')))
-        DownloadErrorLog() += Str(50) + QLatin1Char(' ') + name + QLatin1Char('\r');
+    if (quiet || name.startsWith(QLatin1Char('^')))
+        return;
+    DownloadErrorLog() += Str(50) + QLatin1Char(' ') + name
+        + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) + QLatin1Char('\r');
 }
 
 QString ScratchFilePath()
@@ -208,4 +217,52 @@ QString ChartHistoryAddress(const QString &baseUrl, const QString &symbol, int y
 QString ChartQuoteAddress(const QString &baseUrl, const QString &symbol)
 {
     return chartAddress(baseUrl, symbol) + QStringLiteral("?range=1d&interval=1d");
+}
+
+namespace {
+
+// The chart answer fetched into the file is replaced by its translation.
+void downloadChart(const QString &address, const QString &fileName, bool quiet, const QString &name,
+    const std::function<std::optional<QStringList>(const QJsonDocument &)> &translate)
+{
+    DownloadToFile(address, fileName, quiet, name);
+    QFile file(fileName);
+    // a failed request is reported already and left no file
+    if (!file.exists() || !file.open(QIODevice::ReadWrite))
+        return;
+    const auto lines = translate(ChartAnswer(file.readAll()));
+    if (lines && file.resize(0) && file.seek(0)
+        && file.write(lines->join(QLatin1Char('\n')).toUtf8() + '\n') >= 0 && file.flush())
+        return;
+    file.close();
+    QFile::remove(fileName);
+    ReportFailedDownload(quiet, name, Str(257));
+}
+
+} // namespace
+
+void DownloadHistoryToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
+    int year, HalfYear half, const QString &fileName, bool quiet, const QString &name)
+{
+    if (source == QuoteSource::Simulator) {
+        DownloadToFile(HistoryAddress(baseUrl, symbol, year, half), fileName, quiet, name);
+        return;
+    }
+    downloadChart(ChartHistoryAddress(baseUrl, symbol, year, half), fileName, quiet, name,
+        [](const QJsonDocument &answer) { return ChartHistoryLines(answer); });
+}
+
+void DownloadQuoteToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
+    const QString &fileName, const QString &name)
+{
+    if (source == QuoteSource::Simulator) {
+        DownloadToFile(QuoteAddress(baseUrl, symbol), fileName, false, name);
+        return;
+    }
+    downloadChart(ChartQuoteAddress(baseUrl, symbol), fileName, false, name,
+        [&](const QJsonDocument &answer) -> std::optional<QStringList> {
+            if (const auto line = ChartQuoteLine(answer, symbol))
+                return QStringList { *line };
+            return std::nullopt;
+        });
 }

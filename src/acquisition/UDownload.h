@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UServiceAddress.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +23,9 @@ DownloadLimits &CurrentDownloadLimits();
 void DownloadToFile(
     const QString &address, const QString &fileName, bool quiet, const QString &name);
 // The report of a failed request: unless quiet is true or the name begins with "^", string 50,
-// a space, the name and a carriage return go to DownloadErrorLog.
-void ReportFailedDownload(bool quiet, const QString &name);
+// a space, the name, ": " and the reason when there is one, and a carriage return go to
+// DownloadErrorLog.
+void ReportFailedDownload(bool quiet, const QString &name, const QString &reason = QString());
 
 // <ProgramFolder>/Tmp/down.txt, shared by every download, one at a time
 QString ScratchFilePath();
@@ -42,3 +45,11 @@ QString IndexMembersAddress(const QString &baseUrl, const QString &indexSymbol);
 // after its last, with the split events; and its current quote.
 QString ChartHistoryAddress(const QString &baseUrl, const QString &symbol, int year, HalfYear half);
 QString ChartQuoteAddress(const QString &baseUrl, const QString &symbol);
+
+// One half-year of history and the current quote of a symbol from the chosen source into the
+// file, as DownloadToFile does. A chart answer is written as the lines of the table endpoints;
+// one that is no quote table fails as a request does, with string 257 as its reason.
+void DownloadHistoryToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
+    int year, HalfYear half, const QString &fileName, bool quiet, const QString &name);
+void DownloadQuoteToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
+    const QString &fileName, const QString &name);

@@ -6,11 +6,20 @@
 
 namespace {
 
+QString configKey(const QString &key)
+{
+    return QStringLiteral("Software/Tavrel/Config/") + key;
+}
+
+QLatin1String sourceName(QuoteSource source)
+{
+    return source == QuoteSource::Chart ? QLatin1String("chart") : QLatin1String("simulator");
+}
+
 QString readAddress(const QString &iniPath, const QString &key)
 {
     QSettings ini(iniPath, QSettings::IniFormat);
-    const QString value
-        = ini.value(QStringLiteral("Software/Tavrel/Config/") + key).toString().trimmed();
+    const QString value = ini.value(configKey(key)).toString().trimmed();
     return value.isEmpty() ? DefaultServiceAddress() : value;
 }
 
@@ -29,4 +38,19 @@ QString HistoryBaseUrl(const QString &iniPath)
 QString QuotesBaseUrl(const QString &iniPath)
 {
     return readAddress(iniPath, QStringLiteral("QuotesBaseUrl"));
+}
+
+QuoteSource ReadQuoteSource(const QString &iniPath)
+{
+    QSettings ini(iniPath, QSettings::IniFormat);
+    const QString value = ini.value(configKey(QStringLiteral("QuoteSource"))).toString().trimmed();
+    return value.compare(sourceName(QuoteSource::Chart), Qt::CaseInsensitive) == 0
+        ? QuoteSource::Chart
+        : QuoteSource::Simulator;
+}
+
+void WriteQuoteSource(const QString &iniPath, QuoteSource source)
+{
+    QSettings ini(iniPath, QSettings::IniFormat);
+    ini.setValue(configKey(QStringLiteral("QuoteSource")), QString(sourceName(source)));
 }

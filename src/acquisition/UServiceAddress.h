@@ -12,3 +12,10 @@ inline constexpr int kQuoteServiceDefaultPort = 47800;
 QString DefaultServiceAddress();
 QString HistoryBaseUrl(const QString &iniPath);
 QString QuotesBaseUrl(const QString &iniPath);
+
+// Where the quotes come from, key QuoteSource of the same group: "simulator" (the table
+// endpoints) or "chart" (the chart endpoint, whose answers are translated); anything else
+// is the simulator.
+enum class QuoteSource { Simulator, Chart };
+QuoteSource ReadQuoteSource(const QString &iniPath);
+void WriteQuoteSource(const QString &iniPath, QuoteSource source);

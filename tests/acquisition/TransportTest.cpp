@@ -179,3 +179,33 @@ TEST(ServiceAddresses, ComeFromTheIniFileOrDefaultToTheSimulator)
     EXPECT_EQ(HistoryBaseUrl(ini), QStringLiteral("http://history.example"));
     EXPECT_EQ(QuotesBaseUrl(ini), DefaultServiceAddress());
 }
+
+TEST(ServiceAddresses, TheQuoteSourceIsTheSimulatorUnlessTheIniNamesTheChart)
+{
+    TestRoot root;
+    const QString ini = ConfigIniPath();
+    EXPECT_EQ(ReadQuoteSource(ini), QuoteSource::Simulator);
+    const struct
+    {
+        const char *value;
+        QuoteSource expected;
+    } cases[] = {
+        { "chart", QuoteSource::Chart },
+        { " Chart ", QuoteSource::Chart },
+        { "simulator", QuoteSource::Simulator },
+        { "", QuoteSource::Simulator },
+        { "charts", QuoteSource::Simulator },
+    };
+    for (const auto &c : cases) {
+        {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.setValue(
+                QStringLiteral("Software/Tavrel/Config/QuoteSource"), QLatin1String(c.value));
+        }
+        EXPECT_EQ(ReadQuoteSource(ini), c.expected) << c.value;
+    }
+    for (const QuoteSource source : { QuoteSource::Chart, QuoteSource::Simulator }) {
+        WriteQuoteSource(ini, source);
+        EXPECT_EQ(ReadQuoteSource(ini), source);
+    }
+}
