@@ -8,10 +8,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,8 +42,11 @@ size_t writeToFile(char *data, size_t size, size_t count, void *user)
     return size_t(bytes);
 }
 
-// one blocking GET; true when a whole answer with a success status is in the file
-bool fetch(const QString &address, QFile &file)
+constexpr long kTooManyRequests = 429;
+
+// one blocking GET; true when a whole answer with a success status is in the file. The status
+// goes to status when there is one.
+bool fetch(const QString &address, QFile &file, long *status = nullptr)
 {
     if (!EnsureCurl())
         return false;
@@ -86,10 +92,54 @@ bool fetch(const QString &address, QFile &file)
         if (msg->msg == CURLMSG_DONE)
             result = msg->data.result;
     }
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    long code = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
     curl_multi_remove_handle(multi.get(), h);
-    return result == CURLE_OK && status < 400 && file.flush();
+    if (status)
+        *status = code;
+    return result == CURLE_OK && code < 400 && file.flush();
+}
+
+// lets window messages other than input run for the time given
+void pause(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(std::min<qint64>(20, std::max<qint64>(1, ms - clock.elapsed())));
+    }
+}
+
+// The pause that keeps chart requests apart, counted from the start of the last one.
+void keepChartInterval()
+{
+    static QElapsedTimer last;
+    if (last.isValid())
+        pause(int(std::max<qint64>(0, CurrentDownloadLimits().chartIntervalMs - last.elapsed())));
+    last.start();
+}
+
+// A chart request into the file: once more after a pause when the service answers that it gets
+// too many. True when the answer is in the file.
+bool fetchChart(const QString &address, const QString &fileName)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            pause(CurrentDownloadLimits().chartRetryMs);
+        keepChartInterval();
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        long status = 0;
+        if (fetch(address, file, &status))
+            return true;
+        if (status != kTooManyRequests)
+            return false;
+    }
+    return false;
 }
 
 QString encodeSymbol(const QString &symbol)
@@ -225,16 +275,23 @@ namespace {
 void downloadChart(const QString &address, const QString &fileName, bool quiet, const QString &name,
     const std::function<std::optional<QStringList>(const QJsonDocument &)> &translate)
 {
-    DownloadToFile(address, fileName, quiet, name);
-    QFile file(fileName);
-    // a failed request is reported already and left no file
-    if (!file.exists() || !file.open(QIODevice::ReadWrite))
+    if (!fetchChart(address, fileName)) {
+        QFile::remove(fileName);
+        ReportFailedDownload(quiet, name);
         return;
-    const auto lines = translate(ChartAnswer(file.readAll()));
-    if (lines && file.resize(0) && file.seek(0)
-        && file.write(lines->join(QLatin1Char('\n')).toUtf8() + '\n') >= 0 && file.flush())
-        return;
-    file.close();
+    }
+    std::optional<QStringList> lines;
+    {
+        QFile answer(fileName);
+        if (answer.open(QIODevice::ReadOnly))
+            lines = translate(ChartAnswer(answer.readAll()));
+    }
+    if (lines) {
+        QFile file(fileName);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && file.write(lines->join(QLatin1Char('\n')).toUtf8() + '\n') >= 0 && file.flush())
+            return;
+    }
     QFile::remove(fileName);
     ReportFailedDownload(quiet, name, Str(257));
 }

@@ -11,6 +11,10 @@ struct DownloadLimits
     int connectTimeoutMs = 15000;
     int totalTimeoutMs = 60000;
     qint64 maxBytes = 4 * 1024 * 1024;
+    // the chart service is a live one: requests at least this far apart, and one more try
+    // this long after an answer of too many requests
+    int chartIntervalMs = 300;
+    int chartRetryMs = 3000;
 };
 
 // The limits every download uses from now on; tests shorten them.
@@ -48,7 +52,9 @@ QString ChartQuoteAddress(const QString &baseUrl, const QString &symbol);
 
 // One half-year of history and the current quote of a symbol from the chosen source into the
 // file, as DownloadToFile does. A chart answer is written as the lines of the table endpoints;
-// one that is no quote table fails as a request does, with string 257 as its reason.
+// one that is no quote table fails as a request does, with string 257 as its reason. Chart
+// requests keep the interval of the limits, and an answer of too many requests is tried once
+// more after a pause before it counts as failed.
 void DownloadHistoryToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
     int year, HalfYear half, const QString &fileName, bool quiet, const QString &name);
 void DownloadQuoteToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,

@@ -56,7 +56,12 @@ protected:
         OpenTestPortfolio(root, progetto);
         DownloadErrorLog().clear();
         archivio.BindCountry(QStringLiteral("Italia"));
+        m_saved = CurrentDownloadLimits();
+        // the simulator needs no politeness
+        CurrentDownloadLimits().chartIntervalMs = 0;
+        CurrentDownloadLimits().chartRetryMs = 10;
     }
+    void TearDown() override { CurrentDownloadLimits() = m_saved; }
 
     DownloadContext context(const Simulator &sim)
     {
@@ -89,6 +94,9 @@ protected:
     TQuotazioni quotazioni;
     RecordingMainWindow window;
     ProgressWindows windows;
+
+private:
+    DownloadLimits m_saved;
 };
 
 } // namespace
@@ -571,11 +579,13 @@ TEST_F(Downloads, TheChartSourceLeavesOutNullDaysAndFailsOnAnswersThatAreNoQuote
         { "a web page for the quote",
             options([](QuotedOptions &o) { o.html = { "chart/ENI.MI?range" }; }), notATable, true,
             0 },
-        { "too many requests for the quote", options([](QuotedOptions &o) {
+        { "too many requests for the quote, twice", options([](QuotedOptions &o) {
              o.fail = { "chart/ENI.MI?range" };
              o.failStatus = 429;
          }),
             Str(50) + QStringLiteral(" ENI\r"), true, 0 },
+        { "too many requests at every first try",
+            options([](QuotedOptions &o) { o.busy = { "chart/ENI.MI?" }; }), {}, true, 0 },
         { "an error answer for this half-year: no history, tried again",
             options([](QuotedOptions &o) { o.chartError = { "chart/ENI.MI?period1=1704067200" }; }),
             {}, false, 0 },
