@@ -1,6 +1,7 @@
 #include "UServiceAddress.h"
 
 #include "ProgramData.h"
+#include "ULinguaggi.h"
 
 #include <QSettings>
 
@@ -53,4 +54,21 @@ void WriteQuoteSource(const QString &iniPath, QuoteSource source)
 {
     QSettings ini(iniPath, QSettings::IniFormat);
     ini.setValue(configKey(QStringLiteral("QuoteSource")), QString(sourceName(source)));
+}
+
+QString QuoteSourceCaption(QuoteSource source)
+{
+    return Str(259) + QStringLiteral(": ") + Str(source == QuoteSource::Chart ? 261 : 260);
+}
+
+void WriteServiceAddress(const QString &iniPath, const QString &address)
+{
+    QSettings ini(iniPath, QSettings::IniFormat);
+    for (const QString &key :
+        { QStringLiteral("HistoryBaseUrl"), QStringLiteral("QuotesBaseUrl") }) {
+        if (address.trimmed().isEmpty())
+            ini.remove(configKey(key));
+        else
+            ini.setValue(configKey(key), address.trimmed());
+    }
 }

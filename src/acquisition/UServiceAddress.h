@@ -19,3 +19,7 @@ QString QuotesBaseUrl(const QString &iniPath);
 enum class QuoteSource { Simulator, Chart };
 QuoteSource ReadQuoteSource(const QString &iniPath);
 void WriteQuoteSource(const QString &iniPath, QuoteSource source);
+// "Quote source: Simulator", for the status bar
+QString QuoteSourceCaption(QuoteSource source);
+// The one base address both endpoints use from now on; a blank one gives the default again.
+void WriteServiceAddress(const QString &iniPath, const QString &address);
