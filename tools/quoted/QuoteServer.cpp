@@ -22,8 +22,7 @@ std::string upper(std::string text)
     return text;
 }
 
-template <typename Number = int>
-std::optional<Number> toInt(const std::string &text)
+template <typename Number = int> std::optional<Number> toInt(const std::string &text)
 {
     Number value = 0;
     const auto *end = text.data() + text.size();
@@ -403,13 +402,17 @@ std::string chartIndicators(
 {
     using quotegen::FixedNumber;
     std::string open, high, low, close, volume;
+    const auto add = [](std::string &list, const std::string &value) {
+        if (!list.empty())
+            list += ',';
+        list += value;
+    };
     for (const auto &row : rows) {
-        const char *sep = open.empty() ? "" : ",";
-        open += sep + (row ? FixedNumber(row->open, 3) : "null");
-        high += sep + (row ? FixedNumber(row->high, 3) : "null");
-        low += sep + (row ? FixedNumber(row->low, 3) : "null");
-        close += sep + (row ? FixedNumber(row->close, 3) : "null");
-        volume += sep + (row ? std::to_string(row->volume) : "null");
+        add(open, row ? FixedNumber(row->open, 3) : "null");
+        add(high, row ? FixedNumber(row->high, 3) : "null");
+        add(low, row ? FixedNumber(row->low, 3) : "null");
+        add(close, row ? FixedNumber(row->close, 3) : "null");
+        add(volume, row ? std::to_string(row->volume) : "null");
     }
     if (rows.empty())
         return "{\"quote\":[{}]}";
@@ -439,7 +442,9 @@ QuotedResponse QuoteResponder::chartHistory(
     std::string stamps;
     std::vector<std::optional<quotegen::Day>> rows;
     for (std::size_t i = 0; i < days.size(); ++i) {
-        stamps += (stamps.empty() ? "" : ",") + std::to_string(romeTime(days[i].date, 9, 0));
+        if (!stamps.empty())
+            stamps += ',';
+        stamps += std::to_string(romeTime(days[i].date, 9, 0));
         // the newest row stays, so the year tests still see a date
         const bool blank = nulls && (days.size() - 1 - i) % 3 == 2;
         rows.push_back(blank ? std::nullopt : std::optional<quotegen::Day>(days[i]));
