@@ -1,7 +1,6 @@
 #include "DownloadContext.h"
 
 #include "ProgramData.h"
-#include "UServiceAddress.h"
 
 #include <QDir>
 
@@ -14,6 +13,7 @@ DownloadContext::DownloadContext(TProgetto &progetto, TArchivio &archivio, TQuot
     , newProgress(std::move(newProgress))
     , historyBaseUrl(HistoryBaseUrl(ConfigIniPath()))
     , quotesBaseUrl(QuotesBaseUrl(ConfigIniPath()))
+    , source(ReadQuoteSource(ConfigIniPath()))
     , today(QDate::currentDate())
 { }
 

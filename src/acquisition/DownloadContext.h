@@ -5,6 +5,7 @@
 #include "DMQuotazioni.h"
 #include "IMainWindow.h"
 #include "Progress.h"
+#include "UServiceAddress.h"
 
 #include <QDate>
 #include <QString>
@@ -18,7 +19,7 @@
 // addresses and the day they count as today.
 struct DownloadContext
 {
-    // reads the base addresses from Tavrel.ini; today is the current date
+    // reads the base addresses and the source from Tavrel.ini; today is the current date
     DownloadContext(TProgetto &progetto, TArchivio &archivio, TQuotazioni &quotazioni,
         IMainWindow &mainWindow, ProgressFactory newProgress);
 
@@ -29,6 +30,7 @@ struct DownloadContext
     ProgressFactory newProgress;
     QString historyBaseUrl;
     QString quotesBaseUrl;
+    QuoteSource source;
     QDate today;
 };
 

@@ -122,7 +122,13 @@ void TDownloadOrchestrator::AScaricaPadriExecute()
     if (m_running)
         return;
     const RunningFlag running(m_running);
-    ::AScaricaPadriExecute(m_archivio, m_mainWindow, m_newProgress, m_makeContext().quotesBaseUrl);
+    const DownloadContext ctx = m_makeContext();
+    if (ctx.source == QuoteSource::Chart) {
+        // the chart service lists no index members: say so and leave the registry alone
+        m_notices.showDownloadReport(ForDisplay(ReportText(Str(258) + QLatin1Char('\r'))));
+        return;
+    }
+    ::AScaricaPadriExecute(m_archivio, m_mainWindow, m_newProgress, ctx.quotesBaseUrl);
 }
 
 void TDownloadOrchestrator::BalloonHintClick()

@@ -3,17 +3,25 @@
 #include "CurlSupport.h"
 #include "DownloadErrorLog.h"
 #include "ProgramData.h"
+#include "UChartAdapter.h"
 #include "ULinguaggi.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
+
+constexpr const char *kUserAgent = "Mozilla/5.0 (compatible; Tavrel/" TAVREL_VERSION ")";
 
 struct Sink
 {
@@ -34,8 +42,11 @@ size_t writeToFile(char *data, size_t size, size_t count, void *user)
     return size_t(bytes);
 }
 
-// one blocking GET; true when a whole answer with a success status is in the file
-bool fetch(const QString &address, QFile &file)
+constexpr long kTooManyRequests = 429;
+
+// one blocking GET; true when a whole answer with a success status is in the file. The status
+// goes to status when there is one.
+bool fetch(const QString &address, QFile &file, long *status = nullptr)
 {
     if (!EnsureCurl())
         return false;
@@ -54,6 +65,8 @@ bool fetch(const QString &address, QFile &file)
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // a live service turns away requests that do not say who asks
+    curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits.totalTimeoutMs));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeToFile);
@@ -79,10 +92,54 @@ bool fetch(const QString &address, QFile &file)
         if (msg->msg == CURLMSG_DONE)
             result = msg->data.result;
     }
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    long code = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
     curl_multi_remove_handle(multi.get(), h);
-    return result == CURLE_OK && status < 400 && file.flush();
+    if (status)
+        *status = code;
+    return result == CURLE_OK && code < 400 && file.flush();
+}
+
+// lets window messages other than input run for the time given
+void pause(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(std::min<qint64>(20, std::max<qint64>(1, ms - clock.elapsed())));
+    }
+}
+
+// The pause that keeps chart requests apart, counted from the start of the last one.
+void keepChartInterval()
+{
+    static QElapsedTimer last;
+    if (last.isValid())
+        pause(int(std::max<qint64>(0, CurrentDownloadLimits().chartIntervalMs - last.elapsed())));
+    last.start();
+}
+
+// A chart request into the file: once more after a pause when the service answers that it gets
+// too many. True when the answer is in the file.
+bool fetchChart(const QString &address, const QString &fileName)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0)
+            pause(CurrentDownloadLimits().chartRetryMs);
+        keepChartInterval();
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        long status = 0;
+        if (fetch(address, file, &status))
+            return true;
+        if (status != kTooManyRequests)
+            return false;
+    }
+    return false;
 }
 
 QString encodeSymbol(const QString &symbol)
@@ -121,10 +178,12 @@ void DownloadToFile(
     ReportFailedDownload(quiet, name);
 }
 
-void ReportFailedDownload(bool quiet, const QString &name)
+void ReportFailedDownload(bool quiet, const QString &name, const QString &reason)
 {
-    if (!quiet && !name.startsWith(QLatin1Char('^')))
-        DownloadErrorLog() += Str(50) + QLatin1Char(' ') + name + QLatin1Char('\r');
+    if (quiet || name.startsWith(QLatin1Char('^')))
+        return;
+    DownloadErrorLog() += Str(50) + QLatin1Char(' ') + name
+        + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) + QLatin1Char('\r');
 }
 
 QString ScratchFilePath()
@@ -180,4 +239,87 @@ QString IndexMembersAddress(const QString &baseUrl, const QString &indexSymbol)
 {
     return trimBase(baseUrl) + QStringLiteral("/d/quotes.csv?s=@") + encodeSymbol(indexSymbol)
         + QStringLiteral("&f=sl1d1t1c1ohgv&e=.csv");
+}
+
+namespace {
+
+QString chartAddress(const QString &baseUrl, const QString &symbol)
+{
+    return trimBase(baseUrl) + QStringLiteral("/v8/finance/chart/") + encodeSymbol(symbol);
+}
+
+qint64 utcSeconds(const QDate &day)
+{
+    return day.startOfDay(Qt::UTC).toSecsSinceEpoch();
+}
+
+} // namespace
+
+QString ChartHistoryAddress(const QString &baseUrl, const QString &symbol, int year, HalfYear half)
+{
+    const QDate start(year, half == HalfYear::First ? 1 : 7, 1);
+    return chartAddress(baseUrl, symbol) + QStringLiteral("?period1=")
+        + QString::number(utcSeconds(start)) + QStringLiteral("&period2=")
+        + QString::number(utcSeconds(start.addMonths(6)))
+        + QStringLiteral("&interval=1d&events=split");
+}
+
+QString ChartQuoteAddress(const QString &baseUrl, const QString &symbol)
+{
+    return chartAddress(baseUrl, symbol) + QStringLiteral("?range=1d&interval=1d");
+}
+
+namespace {
+
+// The chart answer fetched into the file is replaced by its translation.
+void downloadChart(const QString &address, const QString &fileName, bool quiet, const QString &name,
+    const std::function<std::optional<QStringList>(const QJsonDocument &)> &translate)
+{
+    if (!fetchChart(address, fileName)) {
+        QFile::remove(fileName);
+        ReportFailedDownload(quiet, name);
+        return;
+    }
+    std::optional<QStringList> lines;
+    {
+        QFile answer(fileName);
+        if (answer.open(QIODevice::ReadOnly))
+            lines = translate(ChartAnswer(answer.readAll()));
+    }
+    if (lines) {
+        QFile file(fileName);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && file.write(lines->join(QLatin1Char('\n')).toUtf8() + '\n') >= 0 && file.flush())
+            return;
+    }
+    QFile::remove(fileName);
+    ReportFailedDownload(quiet, name, Str(257));
+}
+
+} // namespace
+
+void DownloadHistoryToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
+    int year, HalfYear half, const QString &fileName, bool quiet, const QString &name)
+{
+    if (source == QuoteSource::Simulator) {
+        DownloadToFile(HistoryAddress(baseUrl, symbol, year, half), fileName, quiet, name);
+        return;
+    }
+    downloadChart(ChartHistoryAddress(baseUrl, symbol, year, half), fileName, quiet, name,
+        [](const QJsonDocument &answer) { return ChartHistoryLines(answer); });
+}
+
+void DownloadQuoteToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
+    const QString &fileName, const QString &name)
+{
+    if (source == QuoteSource::Simulator) {
+        DownloadToFile(QuoteAddress(baseUrl, symbol), fileName, false, name);
+        return;
+    }
+    downloadChart(ChartQuoteAddress(baseUrl, symbol), fileName, false, name,
+        [&](const QJsonDocument &answer) -> std::optional<QStringList> {
+            if (const auto line = ChartQuoteLine(answer, symbol))
+                return QStringList { *line };
+            return std::nullopt;
+        });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UServiceAddress.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +11,10 @@ struct DownloadLimits
     int connectTimeoutMs = 15000;
     int totalTimeoutMs = 60000;
     qint64 maxBytes = 4 * 1024 * 1024;
+    // the chart service is a live one: requests at least this far apart, and one more try
+    // this long after an answer of too many requests
+    int chartIntervalMs = 300;
+    int chartRetryMs = 3000;
 };
 
 // The limits every download uses from now on; tests shorten them.
@@ -21,8 +27,9 @@ DownloadLimits &CurrentDownloadLimits();
 void DownloadToFile(
     const QString &address, const QString &fileName, bool quiet, const QString &name);
 // The report of a failed request: unless quiet is true or the name begins with "^", string 50,
-// a space, the name and a carriage return go to DownloadErrorLog.
-void ReportFailedDownload(bool quiet, const QString &name);
+// a space, the name, ": " and the reason when there is one, and a carriage return go to
+// DownloadErrorLog.
+void ReportFailedDownload(bool quiet, const QString &name, const QString &reason = QString());
 
 // <ProgramFolder>/Tmp/down.txt, shared by every download, one at a time
 QString ScratchFilePath();
@@ -38,3 +45,17 @@ enum class HalfYear { First, Second };
 QString HistoryAddress(const QString &baseUrl, const QString &symbol, int year, HalfYear half);
 QString QuoteAddress(const QString &baseUrl, const QString &symbol);
 QString IndexMembersAddress(const QString &baseUrl, const QString &indexSymbol);
+// The chart endpoint's daily rows of a half-year, from its first day 00:00 UTC to the day
+// after its last, with the split events; and its current quote.
+QString ChartHistoryAddress(const QString &baseUrl, const QString &symbol, int year, HalfYear half);
+QString ChartQuoteAddress(const QString &baseUrl, const QString &symbol);
+
+// One half-year of history and the current quote of a symbol from the chosen source into the
+// file, as DownloadToFile does. A chart answer is written as the lines of the table endpoints;
+// one that is no quote table fails as a request does, with string 257 as its reason. Chart
+// requests keep the interval of the limits, and an answer of too many requests is tried once
+// more after a pause before it counts as failed.
+void DownloadHistoryToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
+    int year, HalfYear half, const QString &fileName, bool quiet, const QString &name);
+void DownloadQuoteToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
+    const QString &fileName, const QString &name);

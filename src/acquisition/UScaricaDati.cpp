@@ -71,7 +71,7 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
     // false when the year loop is to stop
     const auto fetchHalf = [&](HalfYear half) {
         const QString &name = stock.stock.NomeAzione;
-        DownloadToFile(HistoryAddress(ctx.historyBaseUrl, stock.stock.NomeDown, year, half),
+        DownloadHistoryToFile(ctx.source, ctx.historyBaseUrl, stock.stock.NomeDown, year, half,
             ScratchFilePath(), kQuiet, name);
         if (QFileInfo::exists(ScratchFilePath())) {
             const auto table = historyTable(ReadResponseLines(ScratchFilePath()));

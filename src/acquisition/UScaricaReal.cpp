@@ -18,7 +18,7 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
     OpenStockQuotes(ctx, stock);
     progress.keepAlive();
     RemoveScratchFile();
-    DownloadToFile(QuoteAddress(ctx.quotesBaseUrl, stock.stock.NomeDown), ScratchFilePath(), false,
+    DownloadQuoteToFile(ctx.source, ctx.quotesBaseUrl, stock.stock.NomeDown, ScratchFilePath(),
         stock.stock.NomeAzione);
     if (!QFileInfo::exists(ScratchFilePath()))
         return;

@@ -12,3 +12,14 @@ inline constexpr int kQuoteServiceDefaultPort = 47800;
 QString DefaultServiceAddress();
 QString HistoryBaseUrl(const QString &iniPath);
 QString QuotesBaseUrl(const QString &iniPath);
+
+// Where the quotes come from, key QuoteSource of the same group: "simulator" (the table
+// endpoints) or "chart" (the chart endpoint, whose answers are translated); anything else
+// is the simulator.
+enum class QuoteSource { Simulator, Chart };
+QuoteSource ReadQuoteSource(const QString &iniPath);
+void WriteQuoteSource(const QString &iniPath, QuoteSource source);
+// "Quote source: Simulator", for the status bar
+QString QuoteSourceCaption(QuoteSource source);
+// The one base address both endpoints use from now on; a blank one gives the default again.
+void WriteServiceAddress(const QString &iniPath, const QString &address);

@@ -4,8 +4,10 @@
 #include "Dialogs.h"
 #include "ExportCommands.h"
 #include "InvalidInput.h"
+#include "ProgramData.h"
 #include "StoreError.h"
 #include "ULinguaggi.h"
+#include "UServiceAddress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace {
@@ -115,12 +118,47 @@ void TSettaggi::buildControls()
     connect(buttons, &QDialogButtonBox::accepted, this, &TSettaggi::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TSettaggi::reject);
 
+    auto *rightColumn = new QVBoxLayout;
+    rightColumn->addWidget(right);
+    rightColumn->addWidget(buildSourceGroup());
+    rightColumn->addStretch(1);
     auto *groups = new QHBoxLayout;
     groups->addWidget(left);
-    groups->addWidget(right, 0, Qt::AlignTop);
+    groups->addLayout(rightColumn);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(groups);
     layout->addWidget(buttons);
+}
+
+QWidget *TSettaggi::buildSourceGroup()
+{
+    auto *group = new QGroupBox(Str(259), this);
+    group->setAccessibleName(Str(259));
+    auto *form = new QFormLayout(group);
+    m_simulator = new QRadioButton(Str(260), group);
+    m_simulator->setAccessibleName(Str(260));
+    m_chart = new QRadioButton(Str(261), group);
+    m_chart->setAccessibleName(Str(261));
+    m_baseUrl = new QLineEdit(group);
+    m_baseUrl->setAccessibleName(Str(262));
+    form->addRow(m_simulator);
+    form->addRow(m_chart);
+    form->addRow(new QLabel(StrColon(262), group), m_baseUrl);
+
+    const QString ini = ConfigIniPath();
+    (ReadQuoteSource(ini) == QuoteSource::Chart ? m_chart : m_simulator)->setChecked(true);
+    m_shownBaseUrl = HistoryBaseUrl(ini);
+    m_baseUrl->setText(m_shownBaseUrl);
+    return group;
+}
+
+void TSettaggi::saveSource()
+{
+    const QString ini = ConfigIniPath();
+    WriteQuoteSource(ini, m_chart->isChecked() ? QuoteSource::Chart : QuoteSource::Simulator);
+    // an address left as shown stays as the file has it, the two endpoints apart if they were
+    if (m_baseUrl->text().trimmed() != m_shownBaseUrl)
+        WriteServiceAddress(ini, m_baseUrl->text());
 }
 
 void TSettaggi::fillControls()
@@ -226,5 +264,6 @@ void TSettaggi::accept()
         ShowMessage(this, QMessageBox::Critical, e.message());
         return;
     }
+    saveSource();
     QDialog::accept();
 }

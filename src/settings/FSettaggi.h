@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 
 // The settings of the open portfolio. Creating the dialog creates the settings row when the
 // table has none; OK saves the row, any other way out discards the changes.
@@ -33,12 +34,17 @@ public:
     QComboBox *CBTipo() const { return m_chartType; }
     QComboBox *CBTipSal() const { return m_exportKind; }
     ColorBox *CBUp() const { return m_up; }
+    QRadioButton *RBSimulator() const { return m_simulator; }
+    QRadioButton *RBChart() const { return m_chart; }
+    QLineEdit *EBaseUrl() const { return m_baseUrl; }
 
 public slots:
     void accept() override; // BitBtn1Click
 
 private:
     void buildControls();
+    QWidget *buildSourceGroup();
+    void saveSource();
     void fillControls();
     bool readNumbers();
     void Button1Click();
@@ -67,4 +73,9 @@ private:
     QLabel *m_stopLabel = nullptr;
     QLineEdit *m_stop = nullptr;
     QComboBox *m_language = nullptr;
+    // where the quotes come from, kept per machine in Tavrel.ini, not in the portfolio
+    QRadioButton *m_simulator = nullptr;
+    QRadioButton *m_chart = nullptr;
+    QLineEdit *m_baseUrl = nullptr;
+    QString m_shownBaseUrl;
 };

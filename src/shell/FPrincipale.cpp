@@ -14,6 +14,7 @@
 #include "UInviaMail.h"
 #include "UScaricaDati.h"
 #include "UScaricaReal.h"
+#include "UServiceAddress.h"
 #include "ExportCommands.h"
 #include "QuoteCommands.h"
 #include "RegistryCommands.h"
@@ -95,6 +96,8 @@ TPrincipale::TPrincipale(TImpostazioni &imp, TProgetto &progetto, TArchivio &arc
     m_status = new QLabel(this);
     m_status->setMinimumWidth(500);
     statusBar()->addWidget(m_status);
+    m_source = new QLabel(this);
+    statusBar()->addPermanentWidget(m_source);
 
     m_downloads = std::make_unique<TDownloadOrchestrator>(m_progetto, m_archivio, m_quotazioni, *this, *this,
                                                           [this] { return createProgress(); });
@@ -493,6 +496,7 @@ void TPrincipale::updateStatusText()
         m_status->setText(Str(5) + QLatin1Char(' ') + QString::number(settings->TempoAutocheck));
     else
         m_status->setText(Str(6));
+    m_source->setText(QuoteSourceCaption(ReadQuoteSource(ConfigIniPath())));
 }
 
 QString TPrincipale::statusText() const

@@ -115,6 +115,7 @@ private:
     QTimer *m_timer;
     bool m_timerEnabled = false;
     QLabel *m_status = nullptr;
+    QLabel *m_source = nullptr; // the quote source of this machine
 
     QSystemTrayIcon *m_tray = nullptr;
     TrayAnimation *m_trayAnimation = nullptr;

@@ -37,6 +37,8 @@ public:
     // the requests served, percent-decoded
     QStringList requests() const;
     void clearRequests() { m_server->clearRequests(); }
+    // the User-Agent header of every request served
+    std::vector<std::string> userAgents() const { return m_server->userAgents(); }
     const QuoteResponder &responder() const { return m_server->responder(); }
     quotegen::PriceSeries series(const char *symbol) const { return responder().series(symbol); }
 

@@ -56,7 +56,12 @@ protected:
         OpenTestPortfolio(root, progetto);
         DownloadErrorLog().clear();
         archivio.BindCountry(QStringLiteral("Italia"));
+        m_saved = CurrentDownloadLimits();
+        // the simulator needs no politeness
+        CurrentDownloadLimits().chartIntervalMs = 0;
+        CurrentDownloadLimits().chartRetryMs = 10;
     }
+    void TearDown() override { CurrentDownloadLimits() = m_saved; }
 
     DownloadContext context(const Simulator &sim)
     {
@@ -89,6 +94,9 @@ protected:
     TQuotazioni quotazioni;
     RecordingMainWindow window;
     ProgressWindows windows;
+
+private:
+    DownloadLimits m_saved;
 };
 
 } // namespace
@@ -475,4 +483,146 @@ TEST_F(Downloads, ACountryWrittenWithSpacesIsTheSameCountry)
     EXPECT_TRUE(sim.requests().contains(quoteRequest("ENI.MI")));
     EXPECT_EQ(quotesOf(kEni).last().Data, Simulator::today());
     EXPECT_EQ(quotesOf(kEni).last().Nazione, QStringLiteral("Italia"));
+}
+
+namespace {
+
+// every stored row of a stock as text, ids left out
+QStringList rowTexts(const QList<QuoteRow> &rows)
+{
+    QStringList out;
+    for (const QuoteRow &r : rows) {
+        QStringList fields { r.Data.toString(Qt::ISODate), r.Ora.toString(Qt::ISODate) };
+        for (const double value :
+            { r.Apertura, r.Massimo, r.Minimo, r.Chiusura, r.Volume, r.Split })
+            fields << QString::number(value, 'g', 17);
+        fields << QString::number(r.Imposto);
+        out << fields.join(QLatin1Char(','));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(Downloads, TheChartSourceFillsTheSameRowsAsTheTableSource)
+{
+    Simulator sim(root, italianFirstDays());
+    archivio.BindCountry(QStringLiteral("Italia"));
+    const int index = archivio.AppendStock(
+        { 0, QStringLiteral("^FTSEMIB"), QStringLiteral("^FTSEMIB"), 0, 0, {}, {} });
+    const QList<int> stocks { kEni, kFerrari, kEnel, index };
+    for (const int id : stocks)
+        follow(id);
+
+    const auto download = [&](QuoteSource source) {
+        quotazioni.CloseQuoteFile();
+        for (const int id : stocks) {
+            QFile::remove(QuoteFilePath(QStringLiteral("Italia"), id));
+            archivio.SetUltimoStorico(id, QDate());
+        }
+        DownloadErrorLog().clear();
+        sim.clearRequests();
+        DownloadContext ctx = context(sim);
+        ctx.source = source;
+        AScaricaDatiExecute(ctx);
+        AScaricaRealExecute(ctx);
+        QStringList state { DownloadErrorLog() };
+        for (const int id : stocks) {
+            const StockRow s = stock(id);
+            state << s.UltimoStorico.toString(Qt::ISODate)
+                    + QString::number(s.Variazione.value_or(-1), 'g', 17)
+                  << rowTexts(quotesOf(id));
+        }
+        return state;
+    };
+
+    const QStringList table = download(QuoteSource::Simulator);
+    const int tableRequests = int(sim.requests().size());
+    const QStringList chart = download(QuoteSource::Chart);
+    EXPECT_EQ(
+        chart.join(QLatin1Char('\n')).toStdString(), table.join(QLatin1Char('\n')).toStdString());
+    // the rows are there: a whole history and today's quote with its time
+    EXPECT_GT(table.size(), 800);
+    EXPECT_TRUE(std::any_of(table.cbegin(), table.cend(),
+        [](const QString &l) { return l.startsWith(QStringLiteral("2024-03-15,17:35:00,")); }));
+    EXPECT_EQ(sim.requests().size(), tableRequests);
+    for (const QString &request : sim.requests())
+        EXPECT_TRUE(request.startsWith(QStringLiteral("/v8/finance/chart/")))
+            << request.toStdString();
+    for (const std::string &agent : sim.userAgents())
+        EXPECT_NE(agent.find("Tavrel/"), std::string::npos) << agent;
+}
+
+TEST_F(Downloads, TheChartSourceLeavesOutNullDaysAndFailsOnAnswersThatAreNoQuoteTable)
+{
+    const QString notATable = Str(50) + QStringLiteral(" ENI: ") + Str(257) + QLatin1Char('\r');
+    const auto options = [](auto &&set) {
+        QuotedOptions o = italianFirstDays();
+        set(o);
+        return o;
+    };
+    const struct
+    {
+        const char *what;
+        QuotedOptions options;
+        QString log;
+        bool historyWhole; // every day of the generator stored and the stock marked as done
+        int missingDays; // of the generator's, left out as null
+    } cases[] = {
+        { "null days", options([](QuotedOptions &o) { o.nulls = { "chart/ENI.MI?period1" }; }), {},
+            true, -1 },
+        { "a split event", options([](QuotedOptions &o) { o.splits["ENI.MI"] = ymd(2024, 3, 13); }),
+            {}, true, 0 },
+        { "an error answer for the quote",
+            options([](QuotedOptions &o) { o.chartError = { "chart/ENI.MI?range" }; }), notATable,
+            true, 0 },
+        { "a web page for the quote",
+            options([](QuotedOptions &o) { o.html = { "chart/ENI.MI?range" }; }), notATable, true,
+            0 },
+        { "too many requests for the quote, twice", options([](QuotedOptions &o) {
+             o.fail = { "chart/ENI.MI?range" };
+             o.failStatus = 429;
+         }),
+            Str(50) + QStringLiteral(" ENI\r"), true, 0 },
+        { "too many requests at every first try",
+            options([](QuotedOptions &o) { o.busy = { "chart/ENI.MI?" }; }), {}, true, 0 },
+        { "an error answer for this half-year: no history, tried again",
+            options([](QuotedOptions &o) { o.chartError = { "chart/ENI.MI?period1=1704067200" }; }),
+            {}, false, 0 },
+    };
+    for (const auto &c : cases) {
+        quotazioni.CloseQuoteFile();
+        QFile::remove(QuoteFilePath(QStringLiteral("Italia"), kEni));
+        archivio.SetUltimoStorico(kEni, QDate());
+        for (const PortafoglioRow &row : progetto.Portafoglio())
+            progetto.DeletePortafoglio(row.id);
+        DownloadErrorLog().clear();
+        Simulator sim(root, c.options);
+        follow(kEni);
+        DownloadContext ctx = context(sim);
+        ctx.source = QuoteSource::Chart;
+        AScaricaDatiExecute(ctx);
+        AScaricaRealExecute(ctx);
+
+        EXPECT_EQ(DownloadErrorLog(), c.log) << c.what;
+        const auto series = sim.series("ENI.MI");
+        const auto days = series.days(ymd(2021, 3, 1), Simulator::kToday);
+        const QList<QuoteRow> rows = quotesOf(kEni);
+        // whatever is stored is the generator's day
+        for (const QuoteRow &r : rows) {
+            const auto day = series.day(ToYmd(r.Data));
+            ASSERT_TRUE(day) << c.what;
+            EXPECT_EQ(r.Chiusura, day->close) << c.what;
+            EXPECT_EQ(r.Apertura, day->open) << c.what;
+            EXPECT_EQ(r.Volume, double(day->volume)) << c.what;
+            EXPECT_EQ(r.Split, 0.0) << c.what;
+        }
+        EXPECT_EQ(stock(kEni).UltimoStorico.isValid(), c.historyWhole) << c.what;
+        if (!c.historyWhole)
+            EXPECT_EQ(rows.size(), 1) << c.what;
+        else if (c.missingDays >= 0)
+            EXPECT_EQ(rows.size(), qsizetype(days.size()) - c.missingDays) << c.what;
+        else
+            EXPECT_LT(rows.size(), qsizetype(days.size()) * 3 / 4 + 2) << c.what;
+    }
 }

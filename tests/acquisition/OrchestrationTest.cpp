@@ -238,7 +238,8 @@ TEST_F(Orchestration, TheExportAfterACommandDownloadGetsTheSettingsAndAddsItsLin
     });
     orchestrator.AScaricaQuotazioniExecute();
     EXPECT_EQ(kinds, QList<int> { 1 });
-    EXPECT_EQ(notices.reports, QStringList { ForDisplay(ReportText(QStringLiteral("export failed\r"))) });
+    EXPECT_EQ(
+        notices.reports, QStringList { ForDisplay(ReportText(QStringLiteral("export failed\r"))) });
 
     // nothing happens before the export commands are there
     orchestrator.setAutomaticExport({});
@@ -295,4 +296,23 @@ TEST(TTrayState, TheIconHoldsTheWindowOrShowsABalloon)
     EXPECT_TRUE(tray.iconVisible());
     tray.DblClick();
     EXPECT_FALSE(tray.inTray() || tray.iconVisible());
+}
+
+TEST_F(Orchestration, WithTheChartSourceTheIndexDownloadSaysSoAndChangesNothing)
+{
+    Simulator sim(root);
+    orchestrator.setContextFactory([this, &sim] {
+        DownloadContext ctx
+            = SimulatedContext(sim, progetto, archivio, quotazioni, window, windows.factory());
+        ctx.source = QuoteSource::Chart;
+        return ctx;
+    });
+    const QByteArray before = ReadFile(ArchivioPath());
+    ASSERT_FALSE(before.isEmpty());
+    orchestrator.AScaricaPadriExecute();
+    EXPECT_EQ(
+        notices.reports, QStringList { ForDisplay(ReportText(Str(258) + QLatin1Char('\r'))) });
+    EXPECT_TRUE(sim.requests().isEmpty());
+    EXPECT_EQ(ReadFile(ArchivioPath()), before);
+    EXPECT_FALSE(orchestrator.running());
 }

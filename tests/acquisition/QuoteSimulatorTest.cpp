@@ -45,7 +45,8 @@ TEST(QuotedOptions, ReadsEveryOptionAndRefusesWhatItCannotRead)
     const QuotedOptions o = ParseQuotedOptions({ "--port", "0", "--root", "/r", "--fail", "s=A&",
         "--fail", "s=B&", "--fail-status", "500", "--slow", "s=C&", "--delay", "50", "--hang",
         "s=D&", "--malformed", "s=E&", "--huge", "s=F&", "--html", "s=G&", "--today", "2024-03-15",
-        "--first-day", "abc.mi=2020-02-03" });
+        "--first-day", "abc.mi=2020-02-03", "--nulls", "chart/H", "--chart-error", "chart/I",
+        "--busy", "chart/J", "--split", "ENI.MI=2024-03-13" });
     EXPECT_EQ(o.port, 0);
     EXPECT_EQ(o.registry, "/r/Archivio/Archivio.tvr");
     EXPECT_EQ(o.fail, (std::vector<std::string> { "s=A&", "s=B&" }));
@@ -60,13 +61,19 @@ TEST(QuotedOptions, ReadsEveryOptionAndRefusesWhatItCannotRead)
     ASSERT_EQ(o.firstDays.count("ABC.MI"), 1u);
     EXPECT_EQ(o.firstDays.at("ABC.MI"),
         Date(std::chrono::year(2020), std::chrono::February, std::chrono::day(3)));
+    EXPECT_EQ(o.nulls, std::vector<std::string> { "chart/H" });
+    EXPECT_EQ(o.chartError, std::vector<std::string> { "chart/I" });
+    EXPECT_EQ(o.busy, std::vector<std::string> { "chart/J" });
+    ASSERT_EQ(o.splits.count("ENI.MI"), 1u);
+    EXPECT_EQ(o.splits.at("ENI.MI"),
+        Date(std::chrono::year(2024), std::chrono::March, std::chrono::day(13)));
     EXPECT_EQ(ParseQuotedOptions({ "--registry", "/x.tvr" }).registry, "/x.tvr");
     EXPECT_EQ(ParseQuotedOptions({}).port, kQuotedDefaultPort);
 
-    for (const std::vector<std::string> &bad :
-        { std::vector<std::string> { "--port" }, { "--port", "70000" }, { "--port", "12x" },
-            { "--fail-status", "200" }, { "--today", "2024-02-30" }, { "--today", "15/03/2024" },
-            { "--first-day", "ABC" }, { "--first-day", "=2020-01-01" }, { "--bogus" } })
+    for (const std::vector<std::string> &bad : { std::vector<std::string> { "--port" },
+             { "--port", "70000" }, { "--port", "12x" }, { "--fail-status", "200" },
+             { "--today", "2024-02-30" }, { "--today", "15/03/2024" }, { "--first-day", "ABC" },
+             { "--first-day", "=2020-01-01" }, { "--split", "ENI.MI" }, { "--bogus" } })
         EXPECT_THROW(ParseQuotedOptions(bad), std::invalid_argument) << bad[0];
 }
 

@@ -179,3 +179,73 @@ TEST(ServiceAddresses, ComeFromTheIniFileOrDefaultToTheSimulator)
     EXPECT_EQ(HistoryBaseUrl(ini), QStringLiteral("http://history.example"));
     EXPECT_EQ(QuotesBaseUrl(ini), DefaultServiceAddress());
 }
+
+TEST(ServiceAddresses, TheQuoteSourceIsTheSimulatorUnlessTheIniNamesTheChart)
+{
+    TestRoot root;
+    const QString ini = ConfigIniPath();
+    EXPECT_EQ(ReadQuoteSource(ini), QuoteSource::Simulator);
+    const struct
+    {
+        const char *value;
+        QuoteSource expected;
+    } cases[] = {
+        { "chart", QuoteSource::Chart },
+        { " Chart ", QuoteSource::Chart },
+        { "simulator", QuoteSource::Simulator },
+        { "", QuoteSource::Simulator },
+        { "charts", QuoteSource::Simulator },
+    };
+    for (const auto &c : cases) {
+        {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.setValue(
+                QStringLiteral("Software/Tavrel/Config/QuoteSource"), QLatin1String(c.value));
+        }
+        EXPECT_EQ(ReadQuoteSource(ini), c.expected) << c.value;
+    }
+    for (const QuoteSource source : { QuoteSource::Chart, QuoteSource::Simulator }) {
+        WriteQuoteSource(ini, source);
+        EXPECT_EQ(ReadQuoteSource(ini), source);
+    }
+}
+
+TEST_F(Transport, ChartRequestsKeepTheirIntervalAndTryOnceMoreAfterTooManyRequests)
+{
+    QuotedOptions options;
+    options.busy = { "chart/BUSY.MI?" };
+    options.fail = { "chart/FULL.MI?" };
+    options.failStatus = 429;
+    Simulator sim(root, options);
+    CurrentDownloadLimits().chartIntervalMs = 150;
+    CurrentDownloadLimits().chartRetryMs = 400;
+    const auto quote = [&](const char *symbol) {
+        DownloadQuoteToFile(QuoteSource::Chart, sim.baseUrl(), QLatin1String(symbol),
+            ScratchFilePath(), QLatin1String(symbol));
+        return QFile::exists(ScratchFilePath());
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    for (const char *symbol : { "A.MI", "B.MI", "C.MI", "D.MI" })
+        EXPECT_TRUE(quote(symbol)) << symbol;
+    EXPECT_GE(clock.elapsed(), 3 * 150);
+
+    const QString busy = QStringLiteral("/v8/finance/chart/BUSY.MI?range=1d&interval=1d");
+    sim.clearRequests();
+    clock.restart();
+    EXPECT_TRUE(quote("BUSY.MI"));
+    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_EQ(sim.requests(), (QStringList { busy, busy }));
+    EXPECT_TRUE(DownloadErrorLog().isEmpty());
+
+    // a second refusal fails the request; the table source never tries again
+    sim.clearRequests();
+    EXPECT_FALSE(quote("FULL.MI"));
+    EXPECT_EQ(sim.requests().size(), 2);
+    EXPECT_EQ(DownloadErrorLog(), Str(50) + QStringLiteral(" FULL.MI\r"));
+    sim.clearRequests();
+    DownloadToFile(sim.baseUrl() + QStringLiteral("/v8/finance/chart/FULL.MI?range=1d"),
+        ScratchFilePath(), true, QString());
+    EXPECT_EQ(sim.requests().size(), 1);
+}

@@ -5,11 +5,14 @@
 #include "ProgramData.h"
 #include "TestRoot.h"
 #include "ULinguaggi.h"
+#include "UServiceAddress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -132,4 +135,57 @@ TEST(TSettaggi, EscapeClosesItLikeCancelFromEveryField)
                                          << field->objectName().toStdString();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
+}
+
+TEST(TSettaggi, TheQuoteSourceAndItsAddressGoToThisMachinesIniOnOkOnly)
+{
+    struct Case
+    {
+        const char *what;
+        bool chart;
+        const char *typed; // nullptr: the address left as shown
+        bool ok;
+        QuoteSource source;
+        QString history;
+        QString quotes;
+    };
+    const QString simulator = DefaultServiceAddress();
+    const QString apart = QStringLiteral("http://quotes.example");
+    const Case cases[] = {
+        {"chart with its address", true, " https://chart.example ", true, QuoteSource::Chart,
+         QStringLiteral("https://chart.example"), QStringLiteral("https://chart.example")},
+        {"cancelled", true, "https://chart.example", false, QuoteSource::Simulator, simulator, apart},
+        {"the address as shown keeps the two apart", true, nullptr, true, QuoteSource::Chart, simulator, apart},
+        {"a blank address is the simulator's again", false, "", true, QuoteSource::Simulator, simulator,
+         simulator},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        const QString ini = ConfigIniPath();
+        {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Software/Tavrel/Config/QuotesBaseUrl"), apart);
+        }
+        TSettaggi dialog(f.progetto);
+        EXPECT_TRUE(dialog.RBSimulator()->isChecked()) << c.what;
+        EXPECT_EQ(dialog.EBaseUrl()->text(), simulator) << c.what;
+        EXPECT_FALSE(dialog.RBChart()->accessibleName().isEmpty());
+        (c.chart ? dialog.RBChart() : dialog.RBSimulator())->setChecked(true);
+        if (c.typed)
+            dialog.EBaseUrl()->setText(QString::fromLatin1(c.typed));
+        if (c.ok)
+            dialog.accept();
+        else
+            dialog.reject();
+        EXPECT_EQ(ReadQuoteSource(ini), c.source) << c.what;
+        EXPECT_EQ(HistoryBaseUrl(ini), c.history) << c.what;
+        EXPECT_EQ(QuotesBaseUrl(ini), c.quotes) << c.what;
+    }
+    // the dialog shows what the file holds
+    Fixture f;
+    WriteQuoteSource(ConfigIniPath(), QuoteSource::Chart);
+    WriteServiceAddress(ConfigIniPath(), QStringLiteral("https://chart.example"));
+    TSettaggi dialog(f.progetto);
+    EXPECT_TRUE(dialog.RBChart()->isChecked());
+    EXPECT_EQ(dialog.EBaseUrl()->text(), QStringLiteral("https://chart.example"));
 }

@@ -13,6 +13,7 @@
 #include "TrayAnimation.h"
 #include "ULinguaggi.h"
 #include "USettaggi.h"
+#include "UServiceAddress.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -100,6 +102,20 @@ TEST(TPrincipale, TimerAndStatusFollowTheSettings)
         EXPECT_EQ(w->TDownload()->interval(), c.interval);
         EXPECT_EQ(w->TDownload()->isActive(), c.active) << "a timer without a period never fires";
         EXPECT_EQ(w->statusText(), c.autoCheck ? Str(5) + QStringLiteral(" ") + QString::number(c.minutes) : Str(6));
+    }
+}
+
+TEST(TPrincipale, TheStatusBarShowsTheQuoteSourceOfThisMachine)
+{
+    for (const QuoteSource source : {QuoteSource::Simulator, QuoteSource::Chart}) {
+        Fixture f;
+        WriteQuoteSource(ConfigIniPath(), source);
+        auto w = f.window();
+        QStringList texts;
+        for (const QLabel *label : w->statusBar()->findChildren<QLabel *>())
+            texts << label->text();
+        const QString expected = Str(259) + QStringLiteral(": ") + Str(source == QuoteSource::Chart ? 261 : 260);
+        EXPECT_TRUE(texts.contains(expected)) << texts.join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -22,9 +22,9 @@ std::string upper(std::string text)
     return text;
 }
 
-std::optional<int> toInt(const std::string &text)
+template <typename Number = int> std::optional<Number> toInt(const std::string &text)
 {
-    int value = 0;
+    Number value = 0;
     const auto *end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     if (text.empty() || result.ec != std::errc() || result.ptr != end)
@@ -111,6 +111,8 @@ std::string damage(const std::string &line, std::size_t which)
     }
 }
 
+constexpr const char *kChartPath = "/v8/finance/chart/";
+
 // what a service behind a portal may send in place of its data
 const char *const kWebPage = "<!DOCTYPE html>\n<html>\n<head><title>Quotes</title></head>\n"
                              "<body><p>The page is not available, try again later.</p></body>\n"
@@ -127,6 +129,16 @@ QuotedOptions ParseQuotedOptions(const std::vector<std::string> &args)
             if (i + 1 >= args.size())
                 throw std::invalid_argument(arg + " needs a value");
             return args[++i];
+        };
+        // SYMBOL=YYYY-MM-DD into a map by symbol in capitals
+        const auto symbolDate = [&](std::map<std::string, Date> &into) {
+            const std::string &text = value();
+            const auto eq = text.rfind('=');
+            const auto date = eq == std::string::npos ? std::nullopt
+                                                      : quotegen::ParseIsoDate(text.substr(eq + 1));
+            if (!date || eq == 0)
+                throw std::invalid_argument(arg + ": expected SYMBOL=YYYY-MM-DD: " + text);
+            into[upper(text.substr(0, eq))] = *date;
         };
         const auto number = [&](int low, int high) {
             const std::string &text = value();
@@ -164,13 +176,15 @@ QuotedOptions ParseQuotedOptions(const std::vector<std::string> &args)
             if (!o.today)
                 throw std::invalid_argument("--today: not a date YYYY-MM-DD: " + text);
         } else if (arg == "--first-day") {
-            const std::string &text = value();
-            const auto eq = text.rfind('=');
-            const auto date = eq == std::string::npos ? std::nullopt
-                                                      : quotegen::ParseIsoDate(text.substr(eq + 1));
-            if (!date || eq == 0)
-                throw std::invalid_argument("--first-day: expected SYMBOL=YYYY-MM-DD: " + text);
-            o.firstDays[upper(text.substr(0, eq))] = *date;
+            symbolDate(o.firstDays);
+        } else if (arg == "--split") {
+            symbolDate(o.splits);
+        } else if (arg == "--nulls") {
+            o.nulls.push_back(value());
+        } else if (arg == "--chart-error") {
+            o.chartError.push_back(value());
+        } else if (arg == "--busy") {
+            o.busy.push_back(value());
         } else {
             throw std::invalid_argument("unknown option " + arg);
         }
@@ -195,6 +209,10 @@ std::string QuotedUsage()
           "  --malformed TEXT      answers to requests holding TEXT carry damaged lines\n"
           "  --huge TEXT           answers to requests holding TEXT are several megabytes\n"
           "  --html TEXT           requests holding TEXT get a web page with status 200\n"
+          "  --nulls TEXT          chart rows of requests holding TEXT have null days\n"
+          "  --chart-error TEXT    chart requests holding TEXT get an error answer\n"
+          "  --busy TEXT           the first, third... of the same request holding TEXT get 429\n"
+          "  --split SYM=DATE      the chart answers of a symbol carry a 2:1 split that day\n"
           "The first line on standard output is the address served.\n";
 }
 
@@ -325,6 +343,151 @@ QuotedResponse QuoteResponder::members(const std::string &index, bool malformed)
     return r;
 }
 
+namespace {
+
+using Seconds = std::int64_t;
+
+Seconds utcSeconds(Date day, int hour, int minute)
+{
+    return std::chrono::sys_days(day).time_since_epoch().count() * 86400 + hour * 3600
+        + minute * 60;
+}
+
+Date utcDay(Seconds seconds)
+{
+    const auto days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    return Date(std::chrono::sys_days(std::chrono::days(days)));
+}
+
+// Europe/Rome: one hour ahead of UTC, two from the last Sunday of March to the last Sunday of
+// October (weekends hold no rows, so the hour of the change does not matter)
+int romeOffset(Date day)
+{
+    const auto lastSunday = [&](unsigned month) {
+        const std::chrono::year_month_weekday_last last { day.year(), std::chrono::month(month),
+            std::chrono::weekday_last(std::chrono::Sunday) };
+        return std::chrono::sys_days(last);
+    };
+    const auto d = std::chrono::sys_days(day);
+    return d >= lastSunday(3) && d < lastSunday(10) ? 7200 : 3600;
+}
+
+Seconds romeTime(Date day, int hour, int minute)
+{
+    return utcSeconds(day, hour, minute) - romeOffset(day);
+}
+
+std::string chartMeta(const std::string &symbol, Date today, const std::string &more = {})
+{
+    return "{\"currency\":\"EUR\",\"symbol\":\"" + symbol
+        + "\",\"exchangeName\":\"MIL\",\"instrumentType\":\"EQUITY\",\"gmtoffset\":"
+        + std::to_string(romeOffset(today)) + ",\"timezone\":\"CET\","
+        + "\"exchangeTimezoneName\":\"Europe/Rome\",\"dataGranularity\":\"1d\"" + more + '}';
+}
+
+std::string chartAnswer(const std::string &result)
+{
+    return "{\"chart\":{\"result\":[" + result + "],\"error\":null}}";
+}
+
+std::string chartFailure(const std::string &code, const std::string &description)
+{
+    return "{\"chart\":{\"result\":null,\"error\":{\"code\":\"" + code + "\",\"description\":\""
+        + description + "\"}}}";
+}
+
+// the "indicators" of rows given oldest first; a row left out is null
+std::string chartIndicators(
+    const std::vector<std::optional<quotegen::Day>> &rows, bool withAdjusted)
+{
+    using quotegen::FixedNumber;
+    std::string open, high, low, close, volume;
+    const auto add = [](std::string &list, const std::string &value) {
+        if (!list.empty())
+            list += ',';
+        list += value;
+    };
+    for (const auto &row : rows) {
+        add(open, row ? FixedNumber(row->open, 3) : "null");
+        add(high, row ? FixedNumber(row->high, 3) : "null");
+        add(low, row ? FixedNumber(row->low, 3) : "null");
+        add(close, row ? FixedNumber(row->close, 3) : "null");
+        add(volume, row ? std::to_string(row->volume) : "null");
+    }
+    if (rows.empty())
+        return "{\"quote\":[{}]}";
+    std::string text = "{\"quote\":[{\"open\":[" + open + "],\"high\":[" + high + "],\"low\":["
+        + low + "],\"close\":[" + close + "],\"volume\":[" + volume + "]}]";
+    if (withAdjusted)
+        text += ",\"adjclose\":[{\"adjclose\":[" + close + "]}]";
+    return text + '}';
+}
+
+} // namespace
+
+QuotedResponse QuoteResponder::chartHistory(
+    const std::string &symbol, std::int64_t period1, std::int64_t period2, bool nulls) const
+{
+    const Date from = utcDay(period1);
+    const Date to = utcDay(period2 - 1);
+    if (period2 <= period1 || std::chrono::sys_days(from) > std::chrono::sys_days(today()))
+        return { 400,
+            chartFailure("Bad Request",
+                "Data doesn't exist for startDate = " + std::to_string(period1)
+                    + ", endDate = " + std::to_string(period2)) };
+    const Date last = std::chrono::sys_days(to) < std::chrono::sys_days(today()) ? to : today();
+    std::vector<quotegen::Day> days = series(symbol).days(from, last);
+    std::reverse(days.begin(), days.end());
+
+    std::string stamps;
+    std::vector<std::optional<quotegen::Day>> rows;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        if (!stamps.empty())
+            stamps += ',';
+        stamps += std::to_string(romeTime(days[i].date, 9, 0));
+        // the newest row stays, so the year tests still see a date
+        const bool blank = nulls && (days.size() - 1 - i) % 3 == 2;
+        rows.push_back(blank ? std::nullopt : std::optional<quotegen::Day>(days[i]));
+    }
+    std::string events;
+    const auto split = m_options.splits.find(upper(symbol));
+    if (split != m_options.splits.end()
+        && std::chrono::sys_days(split->second) >= std::chrono::sys_days(from)
+        && std::chrono::sys_days(split->second) <= std::chrono::sys_days(last)) {
+        const std::string at = std::to_string(romeTime(split->second, 9, 0));
+        events = ",\"events\":{\"splits\":{\"" + at + "\":{\"date\":" + at
+            + ",\"numerator\":2,\"denominator\":1,\"splitRatio\":\"2:1\"}}}";
+    }
+    std::string result = "{\"meta\":" + chartMeta(symbol, today());
+    if (!days.empty())
+        result += ",\"timestamp\":[" + stamps + ']';
+    result += events + ",\"indicators\":" + chartIndicators(rows, true) + '}';
+    return { 200, chartAnswer(result) };
+}
+
+QuotedResponse QuoteResponder::chartQuote(const std::string &symbol) const
+{
+    using quotegen::FixedNumber;
+    const quotegen::PriceSeries s = series(symbol);
+    const auto day = s.lastOnOrBefore(today());
+    if (!day) // no price yet: the summary alone
+        return { 200,
+            chartAnswer(
+                "{\"meta\":" + chartMeta(symbol, today()) + ",\"indicators\":{\"quote\":[{}]}}") };
+    const auto previous
+        = s.lastOnOrBefore(Date(std::chrono::sys_days(day->date) - std::chrono::days(1)));
+    std::string more = ",\"regularMarketPrice\":" + FixedNumber(day->close, 3)
+        + ",\"regularMarketTime\":" + std::to_string(romeTime(day->date, 17, 35))
+        + ",\"regularMarketDayHigh\":" + FixedNumber(day->high, 3) + ",\"regularMarketDayLow\":"
+        + FixedNumber(day->low, 3) + ",\"regularMarketVolume\":" + std::to_string(day->volume);
+    if (previous)
+        more += ",\"chartPreviousClose\":" + FixedNumber(previous->close, 3);
+    return { 200,
+        chartAnswer("{\"meta\":" + chartMeta(symbol, today(), more) + ",\"timestamp\":["
+            + std::to_string(romeTime(day->date, 9, 0))
+            + "],\"indicators\":" + chartIndicators({ *day }, false) + '}') };
+}
+
 struct QuoteServer::Impl
 {
     httplib::Server server;
@@ -332,6 +495,7 @@ struct QuoteServer::Impl
     std::condition_variable stopping;
     bool stopped = false;
     std::vector<std::string> requests;
+    std::vector<std::string> userAgents;
 };
 
 QuoteServer::QuoteServer(QuotedOptions options)
@@ -339,45 +503,58 @@ QuoteServer::QuoteServer(QuotedOptions options)
     , m_impl(std::make_unique<Impl>())
 {
     const QuotedOptions &o = m_responder->options();
-    const auto handle
-        = [this, &o](const httplib::Request &req, httplib::Response &res, auto &&answer) {
-              const auto q = req.target.find('?');
-              const std::string target = q == std::string::npos
-                  ? req.path
-                  : req.path + '?' + percentDecode(req.target.substr(q + 1));
-              {
-                  std::unique_lock lock(m_impl->mutex);
-                  m_impl->requests.push_back(target);
-                  if (matchesAny(o.hang, target)) {
-                      m_impl->stopping.wait(lock, [this] { return m_impl->stopped; });
-                      res.status = 503;
-                      return;
-                  }
-                  if (matchesAny(o.slow, target))
-                      m_impl->stopping.wait_for(lock, std::chrono::milliseconds(o.delayMs),
-                          [this] { return m_impl->stopped; });
-              }
-              if (matchesAny(o.fail, target)) {
-                  res.status = o.failStatus;
-                  res.set_content("simulated failure\n", "text/plain");
-                  return;
-              }
-              if (matchesAny(o.huge, target)) {
-                  std::string body;
-                  const std::string line = "0000-00-00,0.000,0.000,0.000,0.000,0,0.000\n";
-                  while (body.size() < 5u * 1024 * 1024)
-                      body += line;
-                  res.set_content(body, "text/csv");
-                  return;
-              }
-              if (matchesAny(o.html, target)) {
-                  res.set_content(kWebPage, "text/html");
-                  return;
-              }
-              const QuotedResponse r = answer(matchesAny(o.malformed, target));
-              res.status = r.status;
-              res.set_content(r.body, "text/csv");
-          };
+    const auto handle = [this, &o](
+                            const httplib::Request &req, httplib::Response &res, auto &&answer) {
+        const auto q = req.target.find('?');
+        const std::string target = q == std::string::npos
+            ? req.path
+            : req.path + '?' + percentDecode(req.target.substr(q + 1));
+        {
+            std::unique_lock lock(m_impl->mutex);
+            m_impl->requests.push_back(target);
+            m_impl->userAgents.push_back(req.get_header_value("User-Agent"));
+            if (matchesAny(o.busy, target)
+                && std::count(m_impl->requests.begin(), m_impl->requests.end(), target) % 2 == 1) {
+                res.status = 429;
+                res.set_content("Too Many Requests\n", "text/plain");
+                return;
+            }
+            if (matchesAny(o.hang, target)) {
+                m_impl->stopping.wait(lock, [this] { return m_impl->stopped; });
+                res.status = 503;
+                return;
+            }
+            if (matchesAny(o.slow, target))
+                m_impl->stopping.wait_for(
+                    lock, std::chrono::milliseconds(o.delayMs), [this] { return m_impl->stopped; });
+        }
+        if (matchesAny(o.fail, target)) {
+            res.status = o.failStatus;
+            res.set_content("simulated failure\n", "text/plain");
+            return;
+        }
+        if (matchesAny(o.huge, target)) {
+            std::string body;
+            const std::string line = "0000-00-00,0.000,0.000,0.000,0.000,0,0.000\n";
+            while (body.size() < 5u * 1024 * 1024)
+                body += line;
+            res.set_content(body, "text/csv");
+            return;
+        }
+        if (matchesAny(o.html, target)) {
+            res.set_content(kWebPage, "text/html");
+            return;
+        }
+        const bool chart = req.path.rfind(kChartPath, 0) == 0;
+        if (chart && matchesAny(o.chartError, target)) {
+            res.set_content(chartFailure("Not Found", "No data found, symbol may be delisted"),
+                "application/json");
+            return;
+        }
+        const QuotedResponse r = answer(matchesAny(chart ? o.nulls : o.malformed, target));
+        res.status = r.status;
+        res.set_content(r.body, chart ? "application/json" : "text/csv");
+    };
 
     m_impl->server.Get(
         "/table.csv", [this, handle](const httplib::Request &req, httplib::Response &res) {
@@ -399,6 +576,19 @@ QuoteServer::QuoteServer(QuotedOptions options)
                 if (!from.ok() || !to.ok())
                     return { 400, "bad period\n" };
                 return m_responder->history(req.get_param_value("s"), from, to, malformed);
+            });
+        });
+    m_impl->server.Get(std::string(kChartPath) + "([^/]+)",
+        [this, handle](const httplib::Request &req, httplib::Response &res) {
+            handle(req, res, [&](bool nulls) -> QuotedResponse {
+                const std::string symbol = req.matches[1];
+                if (req.get_param_value("range") == "1d")
+                    return m_responder->chartQuote(symbol);
+                const auto period1 = toInt<Seconds>(req.get_param_value("period1"));
+                const auto period2 = toInt<Seconds>(req.get_param_value("period2"));
+                if (!period1 || !period2)
+                    return { 400, chartFailure("Bad Request", "missing period") };
+                return m_responder->chartHistory(symbol, *period1, *period2, nulls);
             });
         });
     m_impl->server.Get(
@@ -480,4 +670,11 @@ void QuoteServer::clearRequests()
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->requests.clear();
+    m_impl->userAgents.clear();
+}
+
+std::vector<std::string> QuoteServer::userAgents() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->userAgents;
 }

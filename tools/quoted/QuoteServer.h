@@ -1,8 +1,9 @@
 #pragma once
 
 // The quote service simulator: the history endpoint /table.csv and the quotes endpoint
-// /d/quotes.csv (also s=@<index> for the members of an index), with switches that make
-// chosen requests fail, stall or answer badly.
+// /d/quotes.csv (also s=@<index> for the members of an index), the JSON chart endpoint
+// /v8/finance/chart/<symbol> with the same prices, and switches that make chosen requests
+// fail, stall or answer badly.
 
 #include "QuoteGenerator.h"
 
@@ -32,6 +33,10 @@ struct QuotedOptions
     std::vector<std::string> malformed; // damaged lines among the good ones
     std::vector<std::string> huge; // a body of several megabytes
     std::vector<std::string> html; // a web page in place of the data, with status 200
+    std::vector<std::string> nulls; // chart rows with null prices on some days
+    std::vector<std::string> chartError; // a chart answer with its error set, status 200
+    std::vector<std::string> busy; // the first, third... of the same request get a 429
+    std::map<std::string, quotegen::Date> splits; // by symbol in capitals: a 2:1 split event
     std::optional<quotegen::Date> today; // the last day with prices; the local date otherwise
     std::map<std::string, quotegen::Date> firstDays; // by symbol in capitals
 };
@@ -62,6 +67,12 @@ public:
         const std::string &symbol, quotegen::Date from, quotegen::Date to, bool malformed) const;
     QuotedResponse quote(const std::string &symbol, bool malformed) const;
     QuotedResponse members(const std::string &index, bool malformed) const;
+    // The chart endpoint: the rows of the UTC days [period1, period2) or, with no period, the
+    // current quote. Time stamps are the exchange's, Europe/Rome: rows at 09:00, the quote at
+    // 17:35 as on the quotes endpoint.
+    QuotedResponse chartHistory(
+        const std::string &symbol, std::int64_t period1, std::int64_t period2, bool nulls) const;
+    QuotedResponse chartQuote(const std::string &symbol) const;
 
     quotegen::PriceSeries series(const std::string &symbol) const;
     quotegen::Date today() const;
@@ -93,6 +104,8 @@ public:
     // the targets served so far, percent-decoded, oldest first
     std::vector<std::string> requests() const;
     void clearRequests();
+    // the User-Agent header of every request served, in the same order
+    std::vector<std::string> userAgents() const;
     const QuoteResponder &responder() const { return *m_responder; }
 
 private:

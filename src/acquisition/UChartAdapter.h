@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QJsonDocument>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Translation of the chart endpoint's JSON answers into the lines the history and quote parsers
+// read, so that everything after the transport stays as it is with either source. Nothing comes
+// back for an answer that is no quote table: an error set, no result, an empty or unreadable
+// body.
+
+// The header line and one line date,open,high,low,close,volume,adjusted close per day, newest
+// first. A day is the exchange's calendar day of its time stamp; a day with a price missing is
+// left out. A result without time stamps is a period without trading: the header alone.
+std::optional<QStringList> ChartHistoryLines(const QJsonDocument &answer);
+
+// symbol;price;[N/A when the symbol begins with "^";]time;date;change;open;high;low;volume with
+// decimal commas and the date in the locale's short format, the time and date the exchange's.
+std::optional<QString> ChartQuoteLine(
+    const QJsonDocument &answer, const QString &symbol, const QLocale &locale = QLocale::system());
+
+// The JSON of a body; a null document for anything else, an HTML page or nothing included.
+QJsonDocument ChartAnswer(const QByteArray &body);
