@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -138,6 +139,38 @@ std::optional<QStringList> ChartHistoryLines(const QJsonDocument &answer)
                 + volumeText(day->volume) + QLatin1Char(',') + priceText(adjustedClose);
     }
     return lines;
+}
+
+QList<ChartSplit> ChartSplits(const QJsonDocument &answer)
+{
+    const auto result = firstResult(answer);
+    if (!result)
+        return {};
+    const QTimeZone zone = exchangeZone(result->value(QLatin1String("meta")).toObject());
+    const QJsonObject events = result->value(QLatin1String("events"))
+                                   .toObject()
+                                   .value(QLatin1String("splits"))
+                                   .toObject();
+    QList<ChartSplit> splits;
+    for (const QJsonValue &value : events) {
+        const QJsonObject event = value.toObject();
+        const auto stamp = number(event.value(QLatin1String("date")));
+        const auto numerator = number(event.value(QLatin1String("numerator")));
+        const auto denominator = number(event.value(QLatin1String("denominator")));
+        if (!stamp || !numerator || !denominator || *numerator <= 0 || *denominator <= 0)
+            continue;
+        splits << ChartSplit { QDateTime::fromSecsSinceEpoch(qint64(*stamp), zone).date(),
+            *numerator, *denominator };
+    }
+    std::sort(splits.begin(), splits.end(),
+        [](const ChartSplit &a, const ChartSplit &b) { return a.day < b.day; });
+    return splits;
+}
+
+QString SplitRatioText(const ChartSplit &split)
+{
+    return QString::number(split.numerator, 'g', 15) + QLatin1Char(':')
+        + QString::number(split.denominator, 'g', 15);
 }
 
 std::optional<QString> ChartQuoteLine(

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QJsonDocument>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,21 @@ std::optional<QStringList> ChartHistoryLines(const QJsonDocument &answer);
 // decimal commas and the date in the locale's short format, the time and date the exchange's.
 std::optional<QString> ChartQuoteLine(
     const QJsonDocument &answer, const QString &symbol, const QLocale &locale = QLocale::system());
+
+// A split the answer reports: the exchange's calendar day and the ratio, 2 and 1 for "2:1".
+struct ChartSplit
+{
+    QDate day;
+    double numerator = 0;
+    double denominator = 0;
+    bool operator==(const ChartSplit &) const = default;
+};
+
+// The split events of an answer, oldest first; none for an answer that is no quote table or
+// an event without a day or a ratio.
+QList<ChartSplit> ChartSplits(const QJsonDocument &answer);
+// "2:1"
+QString SplitRatioText(const ChartSplit &split);
 
 // The JSON of a body; a null document for anything else, an HTML page or nothing included.
 QJsonDocument ChartAnswer(const QByteArray &body);

@@ -299,14 +299,20 @@ void downloadChart(const QString &address, const QString &fileName, bool quiet, 
 } // namespace
 
 void DownloadHistoryToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
-    int year, HalfYear half, const QString &fileName, bool quiet, const QString &name)
+    int year, HalfYear half, const QString &fileName, bool quiet, const QString &name,
+    QList<ChartSplit> *splits)
 {
     if (source == QuoteSource::Simulator) {
         DownloadToFile(HistoryAddress(baseUrl, symbol, year, half), fileName, quiet, name);
         return;
     }
     downloadChart(ChartHistoryAddress(baseUrl, symbol, year, half), fileName, quiet, name,
-        [](const QJsonDocument &answer) { return ChartHistoryLines(answer); });
+        [splits](const QJsonDocument &answer) {
+            auto lines = ChartHistoryLines(answer);
+            if (lines && splits)
+                *splits += ChartSplits(answer);
+            return lines;
+        });
 }
 
 void DownloadQuoteToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UChartAdapter.h"
 #include "UServiceAddress.h"
 
 #include <QString>
@@ -54,8 +55,10 @@ QString ChartQuoteAddress(const QString &baseUrl, const QString &symbol);
 // file, as DownloadToFile does. A chart answer is written as the lines of the table endpoints;
 // one that is no quote table fails as a request does, with string 257 as its reason. Chart
 // requests keep the interval of the limits, and an answer of too many requests is tried once
-// more after a pause before it counts as failed.
+// more after a pause before it counts as failed. The split events of a chart answer are added
+// to splits when it is given.
 void DownloadHistoryToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
-    int year, HalfYear half, const QString &fileName, bool quiet, const QString &name);
+    int year, HalfYear half, const QString &fileName, bool quiet, const QString &name,
+    QList<ChartSplit> *splits = nullptr);
 void DownloadQuoteToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
     const QString &fileName, const QString &name);

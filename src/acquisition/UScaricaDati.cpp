@@ -1,6 +1,7 @@
 #include "UScaricaDati.h"
 
 #include "UDownload.h"
+#include "DownloadErrorLog.h"
 #include "ULinguaggi.h"
 #include "UMerge.h"
 #include "URecordParser.h"
@@ -19,6 +20,7 @@ struct FetchedHistory
 {
     QStringList lines; // the data lines of every answer, newest first
     bool gap = false; // a half-year already begun failed or could not be read
+    QList<ChartSplit> splits; // the splits the answers report
 };
 
 QDate halfYearStart(int year, HalfYear half)
@@ -72,7 +74,7 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
     const auto fetchHalf = [&](HalfYear half) {
         const QString &name = stock.stock.NomeAzione;
         DownloadHistoryToFile(ctx.source, ctx.historyBaseUrl, stock.stock.NomeDown, year, half,
-            ScratchFilePath(), kQuiet, name);
+            ScratchFilePath(), kQuiet, name, &fetched.splits);
         if (QFileInfo::exists(ScratchFilePath())) {
             const auto table = historyTable(ReadResponseLines(ScratchFilePath()));
             RemoveScratchFile();
@@ -105,6 +107,26 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
     return fetched;
 }
 
+// The splits the service reports that the stock's split list does not hold yet are offered in
+// the report, never applied: the adjustments stay the user's.
+void offerNewSplits(const DownloadContext &ctx, const QString &name, const QList<ChartSplit> &splits)
+{
+    if (splits.isEmpty())
+        return;
+    QList<QDate> known;
+    for (const SplitRow &row : ctx.quotazioni.Splits())
+        known << row.Data;
+    const QLocale locale;
+    for (const ChartSplit &split : splits) {
+        if (known.contains(split.day))
+            continue;
+        known << split.day; // once, whichever answers carried it
+        DownloadErrorLog() += name + QStringLiteral(": ")
+            + Str(266).arg(SplitRatioText(split), locale.toString(split.day, QLocale::ShortFormat))
+            + QLatin1Char('\r');
+    }
+}
+
 void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, IProgress &progress,
     bool forceHistoryRefresh)
 {
@@ -127,6 +149,7 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, I
     // a single line may be a stray one: the stock is tried again next time, as after a gap
     if (merge.stored > 1 && merge.skipped == 0 && !fetched.gap)
         ctx.archivio.SetUltimoStorico(stock.stock.id, ctx.today);
+    offerNewSplits(ctx, stock.stock.NomeAzione, fetched.splits);
 }
 
 } // namespace

@@ -198,3 +198,20 @@ TEST(ChartQuoteLine, NothingForAnAnswerWithoutAPriceAndItsTime)
     for (const auto &c : cases)
         EXPECT_FALSE(ChartQuoteLine(ChartAnswer(c.answer), QStringLiteral("X"))) << c.what;
 }
+
+TEST(ChartSplits, AreTheExchangesDaysAndRatiosOfTheEvents)
+{
+    const QByteArray quote = R"({"quote":[{"open":[20],"high":[21],"low":[19],"close":[20.5],"volume":[10]}]})";
+    // 23:00 UTC on 14 March is the 15th in Sydney; the event without a ratio is no split
+    const QByteArray events = R"({"splits":{
+        "1710457200":{"date":1710457200,"numerator":3,"denominator":2,"splitRatio":"3:2"},
+        "1709251200":{"date":1709251200,"numerator":1,"denominator":10,"splitRatio":"1:10"},
+        "1709337600":{"date":1709337600,"splitRatio":"?"}}})";
+    const QList<ChartSplit> splits = ChartSplits(ChartAnswer(chart(kSydney, "[1710457200]", quote, events)));
+    ASSERT_EQ(splits.size(), 2);
+    EXPECT_EQ(splits[0], (ChartSplit { QDate(2024, 3, 1), 1, 10 }));
+    EXPECT_EQ(splits[1], (ChartSplit { QDate(2024, 3, 15), 3, 2 }));
+    EXPECT_EQ(SplitRatioText(splits[0]), QStringLiteral("1:10"));
+    EXPECT_EQ(SplitRatioText(splits[1]), QStringLiteral("3:2"));
+    EXPECT_TRUE(ChartSplits(ChartAnswer(R"({"chart":{"result":null,"error":{"code":"x"}}})")).isEmpty());
+}

@@ -571,8 +571,13 @@ TEST_F(Downloads, TheChartSourceLeavesOutNullDaysAndFailsOnAnswersThatAreNoQuote
     } cases[] = {
         { "null days", options([](QuotedOptions &o) { o.nulls = { "chart/ENI.MI?period1" }; }), {},
             true, -1 },
-        { "a split event", options([](QuotedOptions &o) { o.splits["ENI.MI"] = ymd(2024, 3, 13); }),
-            {}, true, 0 },
+        { "a split event: offered in the report, not applied",
+            options([](QuotedOptions &o) { o.splits["ENI.MI"] = ymd(2024, 3, 13); }),
+            QStringLiteral("ENI: ")
+                + Str(266).arg(QStringLiteral("2:1"),
+                    QLocale().toString(QDate(2024, 3, 13), QLocale::ShortFormat))
+                + QLatin1Char('\r'),
+            true, 0 },
         { "an error answer for the quote",
             options([](QuotedOptions &o) { o.chartError = { "chart/ENI.MI?range" }; }), notATable,
             true, 0 },
@@ -625,4 +630,24 @@ TEST_F(Downloads, TheChartSourceLeavesOutNullDaysAndFailsOnAnswersThatAreNoQuote
         else
             EXPECT_LT(rows.size(), qsizetype(days.size()) * 3 / 4 + 2) << c.what;
     }
+}
+
+// A split the user has already entered is not offered again.
+TEST_F(Downloads, TheChartSourceOffersOnlySplitsTheSplitListLacks)
+{
+    QuotedOptions o = italianFirstDays();
+    o.splits["ENI.MI"] = ymd(2024, 3, 13);
+    Simulator sim(root, o);
+    follow(kEni);
+    DownloadContext ctx = context(sim);
+    ctx.source = QuoteSource::Chart;
+    DownloadErrorLog().clear();
+    AScaricaDatiExecute(ctx);
+    EXPECT_TRUE(DownloadErrorLog().contains(QStringLiteral("ENI: split 2:1"))) << DownloadErrorLog().toStdString();
+
+    quotazioni.OpenQuoteFile(QuoteFilePath(QStringLiteral("Italia"), kEni));
+    quotazioni.SaveSplit(SplitRow { 0, QDate(2024, 3, 13), -50 });
+    DownloadErrorLog().clear();
+    AScaricaDatiExecute(ctx, true);
+    EXPECT_FALSE(DownloadErrorLog().contains(QStringLiteral("split"))) << DownloadErrorLog().toStdString();
 }
