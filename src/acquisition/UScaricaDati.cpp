@@ -1,5 +1,6 @@
 #include "UScaricaDati.h"
 
+#include "FeedHealth.h"
 #include "UDownload.h"
 #include "ULinguaggi.h"
 #include "UMerge.h"
@@ -19,6 +20,7 @@ struct FetchedHistory
 {
     QStringList lines; // the data lines of every answer, newest first
     bool gap = false; // a half-year already begun failed or could not be read
+    QString failure; // what made the gap
 };
 
 QDate halfYearStart(int year, HalfYear half)
@@ -80,12 +82,14 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
             if (!table) {
                 ReportFailedDownload(kQuiet, name);
                 fetched.gap = true;
+                fetched.failure = Str(257);
                 return false;
             }
             response = *table;
             fetched.lines += response;
         } else if (halfYearStart(year, half) <= ctx.today) {
             fetched.gap = true;
+            fetched.failure = Str(50) + QLatin1Char(' ') + name;
         }
         // a failed request leaves the previous response to these tests
         if (response.isEmpty())
@@ -127,6 +131,12 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, I
     // a single line may be a stray one: the stock is tried again next time, as after a gap
     if (merge.stored > 1 && merge.skipped == 0 && !fetched.gap)
         ctx.archivio.SetUltimoStorico(stock.stock.id, ctx.today);
+    FeedHealth health;
+    if (fetched.gap)
+        health.recordFailure(
+            stock.country, stock.stock.id, fetched.failure, QDateTime::currentDateTime());
+    else
+        health.recordHistory(stock.country, stock.stock.id, QDateTime::currentDateTime());
 }
 
 } // namespace
