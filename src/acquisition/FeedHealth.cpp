@@ -37,8 +37,7 @@ QDateTime readStamp(const QSettings &ini, const char *key)
 
 FeedHealth::FeedHealth(QString path)
     : m_path(std::move(path))
-{
-}
+{ }
 
 QString FeedHealth::DefaultPath()
 {

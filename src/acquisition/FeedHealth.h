@@ -13,7 +13,10 @@ struct FeedHealthRow
     QString failure; // the text of the last failure
     bool failing = false; // the last download of the stock failed
 
-    bool empty() const { return !lastHistory.isValid() && !lastQuote.isValid() && !lastFailure.isValid(); }
+    bool empty() const
+    {
+        return !lastHistory.isValid() && !lastQuote.isValid() && !lastFailure.isValid();
+    }
 };
 
 // The per-stock download outcomes, kept in their own INI file beside Tavrel.ini so that no

@@ -1,5 +1,5 @@
-#include "AcquisitionTestSupport.h"
 #include "FeedHealth.h"
+#include "AcquisitionTestSupport.h"
 #include "ULinguaggi.h"
 
 #include <QDir>
@@ -98,7 +98,7 @@ TEST(FeedHealthFile, TheStatusTextShowsShortDatesAndTheFailure)
             + QStringLiteral(": -"));
     row.lastFailure = at(3);
     row.failure = Str(257);
-    EXPECT_TRUE(FeedHealthText(row, locale)
-                    .endsWith(Str(265) + QStringLiteral(": ") + failure + QLatin1Char(' ')
-                        + Str(257)));
+    EXPECT_TRUE(
+        FeedHealthText(row, locale)
+            .endsWith(Str(265) + QStringLiteral(": ") + failure + QLatin1Char(' ') + Str(257)));
 }
