@@ -73,8 +73,9 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
     // false when the year loop is to stop
     const auto fetchHalf = [&](HalfYear half) {
         const QString &name = stock.stock.NomeAzione;
+        QString notATable;
         DownloadHistoryToFile(ctx.source, ctx.historyBaseUrl, stock.stock.NomeDown, year, half,
-            ScratchFilePath(), kQuiet, name);
+            ScratchFilePath(), kQuiet, name, &notATable);
         if (QFileInfo::exists(ScratchFilePath())) {
             const auto table = historyTable(ReadResponseLines(ScratchFilePath()));
             RemoveScratchFile();
@@ -89,7 +90,7 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
             fetched.lines += response;
         } else if (halfYearStart(year, half) <= ctx.today) {
             fetched.gap = true;
-            fetched.failure = Str(50) + QLatin1Char(' ') + name;
+            fetched.failure = notATable.isEmpty() ? Str(50) + QLatin1Char(' ') + name : notATable;
         }
         // a failed request leaves the previous response to these tests
         if (response.isEmpty())

@@ -22,13 +22,15 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
     OpenStockQuotes(ctx, stock);
     progress.keepAlive();
     RemoveScratchFile();
+    QString notATable;
     DownloadQuoteToFile(ctx.source, ctx.quotesBaseUrl, stock.stock.NomeDown, ScratchFilePath(),
-        stock.stock.NomeAzione);
+        stock.stock.NomeAzione, &notATable);
     FeedHealth health;
     const QDateTime now = QDateTime::currentDateTime();
     if (!QFileInfo::exists(ScratchFilePath())) {
         health.recordFailure(stock.country, stock.stock.id,
-            Str(50) + QLatin1Char(' ') + stock.stock.NomeAzione, now);
+            notATable.isEmpty() ? Str(50) + QLatin1Char(' ') + stock.stock.NomeAzione : notATable,
+            now);
         return;
     }
     const QStringList lines = ReadResponseLines(ScratchFilePath());

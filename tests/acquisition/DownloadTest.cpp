@@ -653,6 +653,10 @@ TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
         { "no history", QuoteSource::Simulator, "table.csv?s=ENI.MI&a=00&b=01&c=2024", "", false,
             true, requestFailed, false },
         { "a chart page for the quote", QuoteSource::Chart, "", "chart/ENI.MI?range", true, false,
+            Str(257), true },
+        { "a chart page for the history", QuoteSource::Chart, "", "chart/ENI.MI?period1", false,
+            true, Str(257), false },
+        { "no chart quote", QuoteSource::Chart, "chart/ENI.MI?range", "", true, false,
             requestFailed, true },
     };
     follow(kEni);
