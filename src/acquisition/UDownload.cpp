@@ -273,7 +273,8 @@ namespace {
 
 // The chart answer fetched into the file is replaced by its translation.
 void downloadChart(const QString &address, const QString &fileName, bool quiet, const QString &name,
-    const std::function<std::optional<QStringList>(const QJsonDocument &)> &translate)
+    const std::function<std::optional<QStringList>(const QJsonDocument &)> &translate,
+    QString *notATable)
 {
     if (!fetchChart(address, fileName)) {
         QFile::remove(fileName);
@@ -294,38 +295,44 @@ void downloadChart(const QString &address, const QString &fileName, bool quiet, 
     }
     QFile::remove(fileName);
     ReportFailedDownload(quiet, name, Str(257));
+    if (notATable)
+        *notATable = Str(257);
 }
 
 } // namespace
 
 void DownloadHistoryToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
     int year, HalfYear half, const QString &fileName, bool quiet, const QString &name,
-    QList<ChartSplit> *splits)
+    QString *notATable, QList<ChartSplit> *splits)
 {
     if (source == QuoteSource::Simulator) {
         DownloadToFile(HistoryAddress(baseUrl, symbol, year, half), fileName, quiet, name);
         return;
     }
-    downloadChart(ChartHistoryAddress(baseUrl, symbol, year, half), fileName, quiet, name,
+    downloadChart(
+        ChartHistoryAddress(baseUrl, symbol, year, half), fileName, quiet, name,
         [splits](const QJsonDocument &answer) {
             auto lines = ChartHistoryLines(answer);
             if (lines && splits)
                 *splits += ChartSplits(answer);
             return lines;
-        });
+        },
+        notATable);
 }
 
 void DownloadQuoteToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
-    const QString &fileName, const QString &name)
+    const QString &fileName, const QString &name, QString *notATable)
 {
     if (source == QuoteSource::Simulator) {
         DownloadToFile(QuoteAddress(baseUrl, symbol), fileName, false, name);
         return;
     }
-    downloadChart(ChartQuoteAddress(baseUrl, symbol), fileName, false, name,
+    downloadChart(
+        ChartQuoteAddress(baseUrl, symbol), fileName, false, name,
         [&](const QJsonDocument &answer) -> std::optional<QStringList> {
             if (const auto line = ChartQuoteLine(answer, symbol))
                 return QStringList { *line };
             return std::nullopt;
-        });
+        },
+        notATable);
 }

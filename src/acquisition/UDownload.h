@@ -55,10 +55,11 @@ QString ChartQuoteAddress(const QString &baseUrl, const QString &symbol);
 // file, as DownloadToFile does. A chart answer is written as the lines of the table endpoints;
 // one that is no quote table fails as a request does, with string 257 as its reason. Chart
 // requests keep the interval of the limits, and an answer of too many requests is tried once
-// more after a pause before it counts as failed. The split events of a chart answer are added
-// to splits when it is given.
+// more after a pause before it counts as failed. An answer that is no quote table puts its
+// reason into notATable when one is given; the split events of a chart answer are added to
+// splits when it is given.
 void DownloadHistoryToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
     int year, HalfYear half, const QString &fileName, bool quiet, const QString &name,
-    QList<ChartSplit> *splits = nullptr);
+    QString *notATable = nullptr, QList<ChartSplit> *splits = nullptr);
 void DownloadQuoteToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
-    const QString &fileName, const QString &name);
+    const QString &fileName, const QString &name, QString *notATable = nullptr);

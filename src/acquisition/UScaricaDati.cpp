@@ -1,7 +1,8 @@
 #include "UScaricaDati.h"
 
-#include "UDownload.h"
 #include "DownloadErrorLog.h"
+#include "FeedHealth.h"
+#include "UDownload.h"
 #include "ULinguaggi.h"
 #include "UMerge.h"
 #include "URecordParser.h"
@@ -21,6 +22,7 @@ struct FetchedHistory
     QStringList lines; // the data lines of every answer, newest first
     bool gap = false; // a half-year already begun failed or could not be read
     QList<ChartSplit> splits; // the splits the answers report
+    QString failure; // what made the gap
 };
 
 QDate halfYearStart(int year, HalfYear half)
@@ -73,8 +75,9 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
     // false when the year loop is to stop
     const auto fetchHalf = [&](HalfYear half) {
         const QString &name = stock.stock.NomeAzione;
+        QString notATable;
         DownloadHistoryToFile(ctx.source, ctx.historyBaseUrl, stock.stock.NomeDown, year, half,
-            ScratchFilePath(), kQuiet, name, &fetched.splits);
+            ScratchFilePath(), kQuiet, name, &notATable, &fetched.splits);
         if (QFileInfo::exists(ScratchFilePath())) {
             const auto table = historyTable(ReadResponseLines(ScratchFilePath()));
             RemoveScratchFile();
@@ -82,12 +85,14 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
             if (!table) {
                 ReportFailedDownload(kQuiet, name);
                 fetched.gap = true;
+                fetched.failure = Str(257);
                 return false;
             }
             response = *table;
             fetched.lines += response;
         } else if (halfYearStart(year, half) <= ctx.today) {
             fetched.gap = true;
+            fetched.failure = notATable.isEmpty() ? Str(50) + QLatin1Char(' ') + name : notATable;
         }
         // a failed request leaves the previous response to these tests
         if (response.isEmpty())
@@ -150,6 +155,12 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, I
     if (merge.stored > 1 && merge.skipped == 0 && !fetched.gap)
         ctx.archivio.SetUltimoStorico(stock.stock.id, ctx.today);
     offerNewSplits(ctx, stock.stock.NomeAzione, fetched.splits);
+    FeedHealth health;
+    if (fetched.gap)
+        health.recordFailure(
+            stock.country, stock.stock.id, fetched.failure, QDateTime::currentDateTime());
+    else
+        health.recordHistory(stock.country, stock.stock.id, QDateTime::currentDateTime());
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "UScaricaReal.h"
 
 #include "DownloadErrorLog.h"
+#include "FeedHealth.h"
 #include "UDownload.h"
 #include "UInviaMail.h"
 #include "ULinguaggi.h"
 #include "UMerge.h"
+#include "URecordParser.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -18,12 +22,27 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
     OpenStockQuotes(ctx, stock);
     progress.keepAlive();
     RemoveScratchFile();
+    QString notATable;
     DownloadQuoteToFile(ctx.source, ctx.quotesBaseUrl, stock.stock.NomeDown, ScratchFilePath(),
-        stock.stock.NomeAzione);
-    if (!QFileInfo::exists(ScratchFilePath()))
+        stock.stock.NomeAzione, &notATable);
+    FeedHealth health;
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!QFileInfo::exists(ScratchFilePath())) {
+        health.recordFailure(stock.country, stock.stock.id,
+            notATable.isEmpty() ? Str(50) + QLatin1Char(' ') + stock.stock.NomeAzione : notATable,
+            now);
         return;
-    MergeQuotes(ctx.quotazioni, ctx.archivio, stock, row, ReadResponseLines(ScratchFilePath()));
+    }
+    const QStringList lines = ReadResponseLines(ScratchFilePath());
+    MergeQuotes(ctx.quotazioni, ctx.archivio, stock, row, lines);
     RemoveScratchFile();
+    // an HTML page or an empty answer has no line a quote can be read from
+    const bool readable = std::any_of(lines.begin(), lines.end(),
+        [](const QString &line) { return ParseQuoteLine(line).complete(); });
+    if (readable)
+        health.recordQuote(stock.country, stock.stock.id, now);
+    else
+        health.recordFailure(stock.country, stock.stock.id, Str(257), now);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "DMArchivio.h"
 #include "FQuoteView.h"
 #include "TLAzioni.h"
+#include "FeedHealth.h"
 #include "TrayAnimation.h"
 #include "DMImpostazioni.h"
 #include "DMProgetto.h"
@@ -96,6 +97,10 @@ TPrincipale::TPrincipale(TImpostazioni &imp, TProgetto &progetto, TArchivio &arc
     m_status = new QLabel(this);
     m_status->setMinimumWidth(500);
     statusBar()->addWidget(m_status);
+    m_health = new QLabel(this);
+    m_health->setObjectName(QStringLiteral("feedHealth"));
+    m_health->setAccessibleName(Str(263));
+    statusBar()->addWidget(m_health, 1);
     m_source = new QLabel(this);
     statusBar()->addPermanentWidget(m_source);
 
@@ -499,6 +504,11 @@ void TPrincipale::updateStatusText()
     m_source->setText(QuoteSourceCaption(ReadQuoteSource(ConfigIniPath())));
 }
 
+void TPrincipale::showFeedHealth(const QString &country, int stockId)
+{
+    m_health->setText(stockId > 0 ? FeedHealthText(FeedHealth().row(country, stockId)) : QString());
+}
+
 QString TPrincipale::statusText() const
 {
     return m_status->text();
@@ -518,6 +528,10 @@ void TPrincipale::FillStockTree()
     {
         const QSignalBlocker block(m_tree);
         m_tree->fill(countries, settings.ColAzioniUp, settings.ColAzioniDown);
+        const FeedHealth health;
+        m_tree->markFailing([&health](const QString &country, int id) {
+            return health.row(country, id).failing;
+        });
     }
     if (m_tree->topLevelItemCount() > 0)
         m_tree->setCurrentItem(m_tree->topLevelItem(0)); // runs TLAzioniChange
@@ -532,11 +546,13 @@ void TPrincipale::TLAzioniChange()
     m_view->postHoldingEdits();
     QTreeWidgetItem *item = m_tree->currentItem();
     if (!item) {
+        m_health->clear();
         m_view->setSelection(std::nullopt);
         return;
     }
     const QString country = TLAzioni::countryOf(item);
     const int id = TLAzioni::stockIdOf(item);
+    showFeedHealth(country, id);
     TreeSelection selection{country, id, {}};
     m_selectedSymbol.clear();
     try {

@@ -99,6 +99,7 @@ private:
     std::optional<ImpostazioniRow> currentSettings() const;
     void applyTimerSettings(bool enable);
     void updateStatusText();
+    void showFeedHealth(const QString &country, int stockId);
     // the selected leaf's caption after its holding changed: bold while held
     void rebuildSelectedCaption();
 
@@ -116,6 +117,7 @@ private:
     bool m_timerEnabled = false;
     QLabel *m_status = nullptr;
     QLabel *m_source = nullptr; // the quote source of this machine
+    QLabel *m_health = nullptr; // the feed health of the selected stock
 
     QSystemTrayIcon *m_tray = nullptr;
     TrayAnimation *m_trayAnimation = nullptr;

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QHeaderView>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -152,4 +153,16 @@ int TLAzioni::stockIdOf(const QTreeWidgetItem *item)
 QString TLAzioni::captionOf(const QTreeWidgetItem *item)
 {
     return item ? item->text(0) : QString();
+}
+
+void TLAzioni::markFailing(const std::function<bool(const QString &country, int stockId)> &failing)
+{
+    const int side = iconSize().isValid() ? iconSize().height() : 16;
+    const QIcon warning(
+        style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side > 0 ? side : 16));
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        const int id = stockIdOf(*it);
+        if (id > 0)
+            (*it)->setIcon(0, failing(countryOf(*it), id) ? warning : QIcon());
+    }
 }

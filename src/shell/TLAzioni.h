@@ -5,6 +5,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include <functional>
+
 // Draws a node's caption as rich text: the FONT colour and the bold of a stock leaf.
 class RichTextDelegate : public QStyledItemDelegate
 {
@@ -34,6 +36,8 @@ public:
     static QString captionOf(const QTreeWidgetItem *item);
     // a stock leaf's caption rebuilt in place, as after a purchase or a sale
     static void setStockCaption(QTreeWidgetItem *item, const QString &caption);
+    // a warning icon on every stock leaf whose last download failed, none on the others
+    void markFailing(const std::function<bool(const QString &country, int stockId)> &failing);
 
 private:
     // the node's stock id, and its caption without mark-up for screen readers

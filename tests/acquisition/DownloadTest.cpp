@@ -1,5 +1,6 @@
 #include "AcquisitionTestSupport.h"
 #include "DownloadErrorLog.h"
+#include "FeedHealth.h"
 #include "FileHold.h"
 #include "ProgramData.h"
 #include "SqlUtil.h"
@@ -650,4 +651,72 @@ TEST_F(Downloads, TheChartSourceOffersOnlySplitsTheSplitListLacks)
     DownloadErrorLog().clear();
     AScaricaDatiExecute(ctx, true);
     EXPECT_FALSE(DownloadErrorLog().contains(QStringLiteral("split"))) << DownloadErrorLog().toStdString();
+}
+
+TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
+{
+    const QString requestFailed = Str(50) + QStringLiteral(" ENI");
+    const struct
+    {
+        const char *what;
+        QuoteSource source;
+        const char *fail;
+        const char *webPage;
+        bool history; // ENI's history stored
+        bool quote;
+        const QString failure; // ENI's last failure text
+        bool failing;
+    } cases[] = {
+        { "all well", QuoteSource::Simulator, "", "", true, true, QString(), false },
+        { "no quote", QuoteSource::Simulator, "quotes.csv?s=ENI.MI&", "", true, false,
+            requestFailed, true },
+        { "a page for the quote", QuoteSource::Simulator, "", "quotes.csv?s=ENI.MI&", true, false,
+            Str(257), true },
+        // the quote that follows succeeds, so the stock is well again
+        { "a page for the history", QuoteSource::Simulator, "", "table.csv?s=ENI.MI&", false,
+            true, Str(257), false },
+        { "no history", QuoteSource::Simulator, "table.csv?s=ENI.MI&a=00&b=01&c=2024", "", false,
+            true, requestFailed, false },
+        { "a chart page for the quote", QuoteSource::Chart, "", "chart/ENI.MI?range", true, false,
+            Str(257), true },
+        { "a chart page for the history", QuoteSource::Chart, "", "chart/ENI.MI?period1", false,
+            true, Str(257), false },
+        { "no chart quote", QuoteSource::Chart, "chart/ENI.MI?range", "", true, false,
+            requestFailed, true },
+    };
+    follow(kEni);
+    follow(kFerrari);
+    for (const auto &c : cases) {
+        QuotedOptions options = italianFirstDays();
+        if (*c.fail)
+            options.fail = { c.fail };
+        if (*c.webPage)
+            options.html = { c.webPage };
+        Simulator sim(root, options);
+        quotazioni.CloseQuoteFile();
+        for (const int id : { kEni, kFerrari }) {
+            archivio.SetUltimoStorico(id, QDate());
+            QFile::remove(QuoteFilePath(QStringLiteral("Italia"), id));
+        }
+        QFile::remove(FeedHealth::DefaultPath());
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+
+        DownloadContext ctx = context(sim);
+        ctx.source = c.source;
+        AScaricaDatiExecute(ctx);
+        AScaricaRealExecute(ctx);
+
+        const FeedHealthRow eni = FeedHealth().row(QStringLiteral("Italia"), kEni);
+        EXPECT_EQ(eni.lastHistory.isValid(), c.history) << c.what;
+        EXPECT_EQ(eni.lastQuote.isValid(), c.quote) << c.what;
+        EXPECT_EQ(eni.failure, c.failure) << c.what;
+        EXPECT_EQ(eni.lastFailure.isValid(), !c.failure.isEmpty()) << c.what;
+        EXPECT_EQ(eni.failing, c.failing) << c.what;
+        for (const QDateTime &when : { eni.lastHistory, eni.lastQuote, eni.lastFailure })
+            EXPECT_TRUE(!when.isValid() || when >= start) << c.what;
+        // the other stock is untouched by ENI's failures
+        const FeedHealthRow ferrari = FeedHealth().row(QStringLiteral("Italia"), kFerrari);
+        EXPECT_TRUE(ferrari.lastHistory.isValid() && ferrari.lastQuote.isValid()) << c.what;
+        EXPECT_FALSE(ferrari.lastFailure.isValid()) << c.what;
+    }
 }

@@ -6,10 +6,12 @@
 #include "FPrincipale.h"
 #include "FSceltaPortafoglio.h"
 #include "FSettaggi.h"
+#include "FeedHealth.h"
 #include "ProgramData.h"
 #include "SqlUtil.h"
 #include "Startup.h"
 #include "TestRoot.h"
+#include "TLAzioni.h"
 #include "TrayAnimation.h"
 #include "ULinguaggi.h"
 #include "USettaggi.h"
@@ -26,6 +28,7 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -339,4 +342,66 @@ TEST(TAttesaDoppio, HideButtonMinimisesTheProgramAndTheWindowStaysHidden)
     EXPECT_TRUE(main.isMinimized());
     p.show();
     EXPECT_FALSE(progress.isVisible()) << "does not come back for the rest of the operation";
+}
+
+TEST(TPrincipale, AStockWhoseLastDownloadFailedIsMarkedAndItsFeedHealthShownWhileSelected)
+{
+    TestRoot root;
+    root.installDemo();
+    DataModules m;
+    m.create();
+    SetPortfolio(QStringLiteral("1.por"), QStringLiteral("Demo"));
+    m.progetto->OpenPortfolio(PortfolioPath());
+    TPrincipale main(*m.impostazioni, *m.progetto, *m.archivio, *m.quotazioni, 1);
+    main.FillStockTree();
+    QList<QTreeWidgetItem *> leaves;
+    QStringList captions;
+    for (QTreeWidgetItemIterator it(main.tree()); *it; ++it) {
+        if (TLAzioni::stockIdOf(*it) > 0) {
+            leaves << *it;
+            captions << TLAzioni::captionOf(*it);
+        }
+    }
+    ASSERT_GE(leaves.size(), 2);
+    const auto country = [&](int i) { return TLAzioni::countryOf(leaves.at(i)); };
+    const auto id = [&](int i) { return TLAzioni::stockIdOf(leaves.at(i)); };
+    const QDateTime now = QDateTime::currentDateTime();
+    FeedHealth health;
+    health.recordHistory(country(0), id(0), now.addSecs(-60));
+    health.recordFailure(country(0), id(0), Str(257), now);
+    health.recordFailure(country(1), id(1), Str(257), now.addSecs(-60));
+    health.recordQuote(country(1), id(1), now);
+
+    const auto rebuilt = [&] {
+        main.FillStockTree();
+        leaves.clear();
+        QStringList out;
+        for (QTreeWidgetItemIterator it(main.tree()); *it; ++it) {
+            if (TLAzioni::stockIdOf(*it) > 0) {
+                leaves << *it;
+                out << TLAzioni::captionOf(*it);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(rebuilt(), captions) << "captions stay as they were";
+    for (int i = 0; i < leaves.size(); ++i)
+        EXPECT_EQ(leaves.at(i)->icon(0).isNull(), i != 0) << captions.at(i).toStdString();
+
+    const auto *status = main.statusBar()->findChild<QLabel *>(QStringLiteral("feedHealth"));
+    ASSERT_TRUE(status);
+    main.tree()->setCurrentItem(leaves.at(0));
+    EXPECT_EQ(status->text(), FeedHealthText(health.row(country(0), id(0))));
+    EXPECT_TRUE(status->text().contains(Str(265)));
+    EXPECT_TRUE(status->text().contains(QLocale::system().toString(now, QLocale::ShortFormat)));
+    main.tree()->setCurrentItem(leaves.at(1));
+    EXPECT_EQ(status->text(), FeedHealthText(health.row(country(1), id(1))));
+    // a node that is no stock has no feed of its own
+    main.tree()->setCurrentItem(main.tree()->topLevelItem(0));
+    EXPECT_EQ(status->text(), QString());
+
+    // a later success takes the mark away
+    health.recordHistory(country(0), id(0), now.addSecs(1));
+    rebuilt();
+    EXPECT_TRUE(leaves.at(0)->icon(0).isNull());
 }

@@ -1,0 +1,102 @@
+#include "FeedHealth.h"
+
+#include "ProgramData.h"
+#include "ULinguaggi.h"
+
+#include <QSettings>
+
+namespace {
+
+constexpr const char *kHistory = "Storico";
+constexpr const char *kQuote = "Quotazione";
+constexpr const char *kFailureTime = "ErroreOra";
+constexpr const char *kFailure = "Errore";
+constexpr const char *kFailing = "InErrore";
+
+// one group per stock; the country's case does not make a second stock
+QString group(const QString &country, int stockId)
+{
+    return CanonicalCountry(country).value_or(country.trimmed()) + QLatin1Char('/')
+        + QString::number(stockId);
+}
+
+// UTC with milliseconds: a clock change never reorders two records
+QString stamp(const QDateTime &when)
+{
+    return when.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QDateTime readStamp(const QSettings &ini, const char *key)
+{
+    const QDateTime when
+        = QDateTime::fromString(ini.value(QLatin1String(key)).toString(), Qt::ISODateWithMs);
+    return when.isValid() ? when.toLocalTime() : QDateTime();
+}
+
+} // namespace
+
+FeedHealth::FeedHealth(QString path)
+    : m_path(std::move(path))
+{ }
+
+QString FeedHealth::DefaultPath()
+{
+    return ProgramFolder() + QStringLiteral("/Salute.ini");
+}
+
+FeedHealthRow FeedHealth::row(const QString &country, int stockId) const
+{
+    QSettings ini(m_path, QSettings::IniFormat);
+    ini.beginGroup(group(country, stockId));
+    FeedHealthRow row;
+    row.lastHistory = readStamp(ini, kHistory);
+    row.lastQuote = readStamp(ini, kQuote);
+    row.lastFailure = readStamp(ini, kFailureTime);
+    row.failure = ini.value(QLatin1String(kFailure)).toString();
+    row.failing = ini.value(QLatin1String(kFailing), false).toBool();
+    return row;
+}
+
+void FeedHealth::recordSuccess(
+    const QString &country, int stockId, const char *key, const QDateTime &when)
+{
+    QSettings ini(m_path, QSettings::IniFormat);
+    ini.beginGroup(group(country, stockId));
+    ini.setValue(QLatin1String(key), stamp(when));
+    ini.setValue(QLatin1String(kFailing), false);
+}
+
+void FeedHealth::recordHistory(const QString &country, int stockId, const QDateTime &when)
+{
+    recordSuccess(country, stockId, kHistory, when);
+}
+
+void FeedHealth::recordQuote(const QString &country, int stockId, const QDateTime &when)
+{
+    recordSuccess(country, stockId, kQuote, when);
+}
+
+void FeedHealth::recordFailure(
+    const QString &country, int stockId, const QString &text, const QDateTime &when)
+{
+    QSettings ini(m_path, QSettings::IniFormat);
+    ini.beginGroup(group(country, stockId));
+    ini.setValue(QLatin1String(kFailureTime), stamp(when));
+    ini.setValue(QLatin1String(kFailure), text);
+    ini.setValue(QLatin1String(kFailing), true);
+}
+
+QString FeedHealthText(const FeedHealthRow &row, const QLocale &locale)
+{
+    if (row.empty())
+        return QString();
+    const auto shown = [&](const QDateTime &when) {
+        return when.isValid() ? locale.toString(when, QLocale::ShortFormat) : QStringLiteral("-");
+    };
+    QString text = Str(263) + QStringLiteral(": ") + shown(row.lastHistory) + QStringLiteral("   ")
+        + Str(264) + QStringLiteral(": ") + shown(row.lastQuote);
+    if (row.lastFailure.isValid())
+        text += QStringLiteral("   ") + Str(265) + QStringLiteral(": ") + shown(row.lastFailure)
+            + QLatin1Char(' ') + row.failure;
+    return text;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// What the downloads last made of one stock.
+struct FeedHealthRow
+{
+    QDateTime lastHistory; // the last history download that left no gap
+    QDateTime lastQuote; // the last current quote that could be read
+    QDateTime lastFailure;
+    QString failure; // the text of the last failure
+    bool failing = false; // the last download of the stock failed
+
+    bool empty() const
+    {
+        return !lastHistory.isValid() && !lastQuote.isValid() && !lastFailure.isValid();
+    }
+};
+
+// The per-stock download outcomes, kept in their own INI file beside Tavrel.ini so that no
+// registry, portfolio or quote table changes. Each record is one write of one stock.
+class FeedHealth
+{
+public:
+    explicit FeedHealth(QString path = DefaultPath());
+
+    FeedHealthRow row(const QString &country, int stockId) const;
+    // a success ends the failing state; a failure keeps the successes it follows
+    void recordHistory(const QString &country, int stockId, const QDateTime &when);
+    void recordQuote(const QString &country, int stockId, const QDateTime &when);
+    void recordFailure(
+        const QString &country, int stockId, const QString &text, const QDateTime &when);
+
+    // <ProgramFolder>/Salute.ini
+    static QString DefaultPath();
+
+private:
+    void recordSuccess(const QString &country, int stockId, const char *key, const QDateTime &when);
+
+    QString m_path;
+};
+
+// The status bar's lines of a stock: last history, last quote and, when there is one, the last
+// failure with its text, in the locale's short date and time; nothing for a stock never fetched.
+QString FeedHealthText(const FeedHealthRow &row, const QLocale &locale = QLocale::system());
