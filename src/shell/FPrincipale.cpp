@@ -506,7 +506,10 @@ void TPrincipale::updateStatusText()
 
 void TPrincipale::showFeedHealth(const QString &country, int stockId)
 {
-    m_health->setText(stockId > 0 ? FeedHealthText(FeedHealth().row(country, stockId)) : QString());
+    const QString text = stockId > 0 ? FeedHealthText(FeedHealth().row(country, stockId)) : QString();
+    m_health->setText(text);
+    // a narrow window cuts the label short: the whole text stays one hover away
+    m_health->setToolTip(text);
 }
 
 QString TPrincipale::statusText() const
@@ -547,6 +550,7 @@ void TPrincipale::TLAzioniChange()
     QTreeWidgetItem *item = m_tree->currentItem();
     if (!item) {
         m_health->clear();
+        m_health->setToolTip(QString());
         m_view->setSelection(std::nullopt);
         return;
     }

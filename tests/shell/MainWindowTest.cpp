@@ -394,11 +394,13 @@ TEST(TPrincipale, AStockWhoseLastDownloadFailedIsMarkedAndItsFeedHealthShownWhil
     EXPECT_EQ(status->text(), FeedHealthText(health.row(country(0), id(0))));
     EXPECT_TRUE(status->text().contains(Str(265)));
     EXPECT_TRUE(status->text().contains(QLocale::system().toString(now, QLocale::ShortFormat)));
+    EXPECT_EQ(status->toolTip(), status->text()) << "the whole text, where the bar cuts it short";
     main.tree()->setCurrentItem(leaves.at(1));
     EXPECT_EQ(status->text(), FeedHealthText(health.row(country(1), id(1))));
     // a node that is no stock has no feed of its own
     main.tree()->setCurrentItem(main.tree()->topLevelItem(0));
     EXPECT_EQ(status->text(), QString());
+    EXPECT_EQ(status->toolTip(), QString());
 
     // a later success takes the mark away
     health.recordHistory(country(0), id(0), now.addSecs(1));
