@@ -102,8 +102,8 @@ double LastStoredClose(const QString &country, int stockId)
     try {
         TQuotazioni quotes;
         quotes.OpenQuoteFile(*path);
-        // the newest stored day: nothing lies after the last day a date can hold
-        return quotes.CloseOnOrBefore(QDate(9999, 12, 31));
+        const auto latest = quotes.LatestQuote();
+        return latest ? latest->ChiusuraSplit() : 0.0;
     } catch (const StoreError &) {
         return 0;
     }
