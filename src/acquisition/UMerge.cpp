@@ -48,13 +48,14 @@ std::pair<double, double> latestCloses(const QSqlDatabase &db)
     return { closes[0], n == 2 ? closes[1] : closes[0] };
 }
 
+// split-adjusted, as the closes it is compared with
 double highestSince(const QSqlDatabase &db, const QDate &purchase)
 {
     // an empty purchase date stands for the earliest day there is
     QSqlQuery q = purchase.isValid()
-        ? RunSql(db, QStringLiteral("SELECT Max(Massimo) FROM Valute WHERE Data >= ?"),
+        ? RunSql(db, QStringLiteral("SELECT Max(Massimo * (1 + IFNULL(Split, 0) / 100.0)) FROM Valute WHERE Data >= ?"),
             { SqlDate(purchase) })
-        : RunSql(db, QStringLiteral("SELECT Max(Massimo) FROM Valute"));
+        : RunSql(db, QStringLiteral("SELECT Max(Massimo * (1 + IFNULL(Split, 0) / 100.0)) FROM Valute"));
     return q.next() ? DoubleFromSql(q.value(0)) : 0.0;
 }
 
@@ -87,19 +88,20 @@ double Variation(double close, double previousClose)
 }
 
 QList<int> EvaluateAlerts(const PortafoglioRow &holding, double close,
-    const std::function<double()> &highestSincePurchase)
+    const std::function<double()> &highestSincePurchase, const PurchaseUnits &units)
 {
     QList<int> alerts;
     const double v = holding.ValutaAcquisto;
     if (holding.Acquistate && v != 0) {
-        const double loss = (v - close) / v * 100;
+        const double held = units.fromAdjusted(close);
+        const double loss = (v - held) / v * 100;
         if (holding.MaxPerd > 0 && loss > holding.MaxPerd)
             alerts << 51;
         if (holding.MaxGua > 0 && loss < -holding.MaxGua)
             alerts << 52;
         if (holding.Stop > 0) {
-            const double highest = highestSincePurchase();
-            const double givenBack = highest == 0 ? 0 : (highest - close) * 100 / highest;
+            const double highest = units.fromAdjusted(highestSincePurchase());
+            const double givenBack = highest == 0 ? 0 : (highest - held) * 100 / highest;
             if (givenBack > holding.Stop)
                 alerts << 53;
         }
@@ -136,7 +138,10 @@ void MergeQuotes(TQuotazioni &quotes, TArchivio &registry, const StockWithIndexR
         if (holding.Acquistate)
             headerWritten = false;
         const auto highest = [&] { return highestSince(db, holding.DataAcquisto); };
-        for (const int alert : EvaluateAlerts(holding, close, highest)) {
+        const PurchaseUnits units = holding.Acquistate
+            ? PurchaseUnitsOn(quotes, holding.DataAcquisto)
+            : PurchaseUnits {};
+        for (const int alert : EvaluateAlerts(holding, close, highest, units)) {
             if (!headerWritten) {
                 report += header;
                 headerWritten = true;

@@ -3,6 +3,7 @@
 #include "DMArchivio.h"
 #include "DMProgetto.h"
 #include "DMQuotazioni.h"
+#include "SplitUnits.h"
 
 #include <QList>
 #include <QString>
@@ -30,11 +31,12 @@ HistoryMerge MergeHistory(
 void MergeQuotes(TQuotazioni &quotes, TArchivio &registry, const StockWithIndexRow &stock,
     const PortafoglioRow &holding, const QStringList &lines);
 
-// The alert strings (51 to 55, in that order) that a close C raises for a holding.
-// highestSincePurchase gives the highest stored high since the purchase, 0 when there is
-// none; it is asked only for a held row with a purchase price and a trailing stop.
+// The alert strings (51 to 55, in that order) that a split-adjusted close C raises for a
+// holding. highestSincePurchase gives the highest split-adjusted high since the purchase, 0 when
+// there is none; it is asked only for a held row with a purchase price and a trailing stop.
+// The loss, gain and trailing stop compare the prices in the purchase day's share units.
 QList<int> EvaluateAlerts(const PortafoglioRow &holding, double close,
-    const std::function<double()> &highestSincePurchase);
+    const std::function<double()> &highestSincePurchase, const PurchaseUnits &units = {});
 
 // The day-on-day change in percent, two decimals; 0 against a previous close of 0.
 double Variation(double close, double previousClose);

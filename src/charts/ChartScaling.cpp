@@ -73,8 +73,12 @@ double RoundTo4(double value)
 
 std::optional<double> ReadUserNumber(const QString &text, const QLocale &locale)
 {
+    // the program never writes a group separator into a field, so a typed one is a mistake:
+    // in Italian "73.056" would otherwise read as seventy-three thousand
+    QLocale strict = locale;
+    strict.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = locale.toDouble(text.trimmed(), &ok);
+    const double value = strict.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -99,6 +103,18 @@ QString MoneyText(double value, const QLocale &locale)
     QLocale grouped = locale;
     grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return withoutNegativeZero(grouped.toString(value, 'f', 2), grouped);
+}
+
+QString PriceText(double value, const QLocale &locale)
+{
+    QLocale grouped = locale;
+    grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    QString text = grouped.toString(value, 'f', 4);
+    // the third and fourth decimals only where they hold something
+    const QString zero = grouped.zeroDigit();
+    for (int i = 0; i < 2 && text.endsWith(zero); ++i)
+        text.chop(zero.size());
+    return withoutNegativeZero(text, grouped);
 }
 
 QString ShortDecimalText(double value, const QLocale &locale)

@@ -31,7 +31,8 @@ double VolumeAxisMax(double sumOfMillions, int rowCount);
 
 double RoundTo4(double value);
 
-// A number typed by the user; nothing for a text that is not one.
+// A number typed by the user; nothing for a text that is not one, is not finite or carries a
+// group separator.
 std::optional<double> ReadUserNumber(const QString &text, const QLocale &locale = QLocale::system());
 // A number as the user reads and types it: shortest form, no thousands separators.
 QString UserNumberText(double value, const QLocale &locale = QLocale::system());
@@ -40,6 +41,8 @@ QString GeneralNumberText(double value, const QLocale &locale = QLocale::system(
 
 // "#,##0.00": thousands separators and two decimals, in the user's format.
 QString MoneyText(double value, const QLocale &locale = QLocale::system());
+// "#,##0.00##": a price, thousands separators and two to four decimals, in the user's format.
+QString PriceText(double value, const QLocale &locale = QLocale::system());
 // "#0.##": at most two decimals, without trailing zeros or thousands separators.
 QString ShortDecimalText(double value, const QLocale &locale = QLocale::system());
 // "0.00": two decimals without thousands separators.

@@ -6,6 +6,7 @@
 #include "DMQuotazioni.h"
 #include "PortfolioChartScaling.h"
 #include "ProgramData.h"
+#include "SplitUnits.h"
 #include "StockColors.h"
 #include "TBarSizeSeries.h"
 #include "ULinguaggi.h"
@@ -120,9 +121,12 @@ void TGraficoAndamentoAzioni::BuildPerformanceChart(const TProgetto &progetto, c
             const QDate end = op.DataVendita.isValid() ? op.DataVendita : today;
             const double offset = OperationMinuteOffset(operations.size(), r) * 60.0;
             QVector<double> keys, values;
+            // a split after the purchase changes the closes, not the worth of the shares
+            const PurchaseUnits units = PurchaseUnitsOn(quotes, op.DataAcquisto);
             for (const ClosingPrice &q : quotes.ClosesBetween(op.DataAcquisto, end)) {
                 const double key = CandleChart::keyOf(q.Data) + offset;
-                const double value = PerformanceValue(q.ChiusuraSplit, op.Quantita, op.ValutaAcquisto);
+                const double value = PerformanceValue(
+                    units.fromAdjusted(q.ChiusuraSplit), op.Quantita, op.ValutaAcquisto);
                 series.bars->addBar(key, value, 0.01);
                 keys << key;
                 values << value;

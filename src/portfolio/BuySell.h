@@ -63,16 +63,18 @@ struct SaleRecalc
     std::optional<double> gain; // nothing when a value does not parse
 };
 
-// quantita and acquisto are the texts the dialog shows for the holding
+// quantita and acquisto are the texts the dialog shows for the holding; units turns the typed
+// price of the sale day into the purchase day's share units (PurchaseUnits::fromDay). A price
+// that is not above 0, or a gain or proceeds that are not finite, mark the price bad.
 SaleRecalc RecalcSaleGain(const QString &quantita, const QString &valuta, const QString &acquisto,
-    const QLocale &locale = QLocale::system());
+    double units = 1.0, const QLocale &locale = QLocale::system());
 
 // The texts the sale dialog shows for the holding: quantity and purchase price.
 QString HeldQuantityText(int quantita, const QLocale &locale = QLocale::system());
 
 // The price proposed for the day: the day's close as stored (not split-adjusted); for a
-// purchase the latest row's close when the day has none, for a sale "0". Empty for a purchase
-// when the file has no rows at all.
+// purchase the latest row's close when the day has none, for a sale the close of the nearest
+// earlier day. Empty when there is no such row.
 QString PurchasePriceText(
     const TQuotazioni &quotes, const QDate &day, const QLocale &locale = QLocale::system());
 QString SalePriceText(

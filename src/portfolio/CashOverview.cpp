@@ -4,6 +4,7 @@
 #include "DMQuotazioni.h"
 #include "DbTransaction.h"
 #include "ProgramData.h"
+#include "SplitUnits.h"
 #include "StoreError.h"
 #include "URecordParser.h"
 
@@ -87,14 +88,15 @@ OperationStatsTexts OperationStatisticsTexts(const OperationStats &stats, const 
     t.negatives = QString::number(stats.negatives);
     t.positivePercent = shareText(stats.positivePercent(), locale);
     t.negativePercent = shareText(stats.negativePercent(), locale);
-    t.totalPositive = GeneralNumberText(stats.totalPositive, locale);
-    t.totalNegative = GeneralNumberText(stats.totalNegative, locale);
-    t.averageGain = shareText(stats.averageGain(), locale);
-    t.averageLoss = shareText(stats.averageLoss(), locale);
+    // amounts of money in cents; a sum of gains carries binary noise in its last digits
+    t.totalPositive = MoneyText(stats.totalPositive, locale);
+    t.totalNegative = MoneyText(stats.totalNegative, locale);
+    t.averageGain = MoneyText(stats.averageGain().value_or(0), locale);
+    t.averageLoss = MoneyText(stats.averageLoss().value_or(0), locale);
     return t;
 }
 
-double LastStoredClose(const QString &country, int stockId)
+double LastStoredClose(const QString &country, int stockId, const QDate &purchase)
 {
     const auto path = ExistingQuoteFilePath(country, stockId);
     if (!path)
@@ -103,7 +105,7 @@ double LastStoredClose(const QString &country, int stockId)
         TQuotazioni quotes;
         quotes.OpenQuoteFile(*path);
         const auto latest = quotes.LatestQuote();
-        return latest ? latest->ChiusuraSplit() : 0.0;
+        return latest ? PurchaseUnitsOn(quotes, purchase).fromAdjusted(latest->ChiusuraSplit()) : 0.0;
     } catch (const StoreError &) {
         return 0;
     }
@@ -127,7 +129,7 @@ HeldStocks RefreshHeldStocks(TProgetto &progetto, TArchivio &archivio)
     for (PortafoglioRow &row : held.rows) {
         if (const auto name = registryName(archivio, row))
             row.NomeAzione = *name;
-        row.ValutaAzione = LastStoredClose(row.Nazione, row.id_Azione);
+        row.ValutaAzione = LastStoredClose(row.Nazione, row.id_Azione, row.DataAcquisto);
         held.marketValue += row.Quantita * row.ValutaAzione;
     }
     try {

@@ -29,8 +29,8 @@ struct OperationStats
     std::optional<double> averageLoss() const;
 };
 
-// The texts shown for the statistics: counts as integers, the rest as general decimal text,
-// "0" for a share or an average without a divisor.
+// The texts shown for the statistics: counts as integers, shares as general decimal text ("0"
+// without a divisor), amounts of money in cents with thousands separators (0 without a divisor).
 struct OperationStatsTexts
 {
     QString count;
@@ -44,7 +44,8 @@ struct OperationStatsTexts
     QString averageLoss;
 };
 
-// Open operations (no DataVendita) are left out.
+// Open operations (no DataVendita) are left out. The sale prices are taken as given: callers
+// pass the operations through SalesInPurchaseUnits.
 OperationStats OperationStatistics(const QList<OperazioneRow> &operations);
 OperationStatsTexts OperationStatisticsTexts(
     const OperationStats &stats, const QLocale &locale = QLocale::system());
@@ -55,9 +56,10 @@ inline double GuadagnoPErdita(const PortafoglioRow &row)
     return (row.ValutaAzione - row.ValutaAcquisto) * row.Quantita;
 }
 
-// The last split-adjusted close in the stock's quote file; 0 when the file is missing, empty
-// or unreadable or the country is unknown. Never creates a file.
-double LastStoredClose(const QString &country, int stockId);
+// The last split-adjusted close in the stock's quote file, in the share units of a purchase on
+// the day (as stored for a day without a purchase); 0 when the file is missing, empty or
+// unreadable or the country is unknown. Never creates a file.
+double LastStoredClose(const QString &country, int stockId, const QDate &purchase = {});
 
 // The held stocks as the cash window shows them, oldest purchase first.
 struct HeldStocks

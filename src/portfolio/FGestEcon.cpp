@@ -10,6 +10,7 @@
 #include "HeldStocksModel.h"
 #include "PieChart.h"
 #include "StockColors.h"
+#include "SplitUnits.h"
 #include "StoreError.h"
 #include "ULinguaggi.h"
 #include "ValueHistory.h"
@@ -354,7 +355,7 @@ void TGestEcon::TabSheet2Show()
 {
     OperationStats stats;
     try {
-        stats = OperationStatistics(m_progetto.Operazioni());
+        stats = OperationStatistics(SalesInPurchaseUnits(m_progetto.Operazioni()));
     } catch (const StoreError &) {
         // nothing read: the statistics show zeros
     }
@@ -382,12 +383,16 @@ void TGestEcon::BuildAllocationPie()
     } catch (const StoreError &) {
         // the cash slice shows 0, as the label does
     }
+    // a share of the whole is never negative: a cash overdrawn or a disposal shows in the labels
+    // and the grid, not as a slice
     QList<PieSlice> slices;
-    slices << PieSlice { Str(203), cash, MoneyText(cash, m_locale), CashColor() };
+    if (cash > 0)
+        slices << PieSlice { Str(203), cash, MoneyText(cash, m_locale), CashColor() };
     for (const PortafoglioRow &row : m_held.rows) {
         const double value = row.Quantita * row.ValutaAzione;
-        slices << PieSlice { row.NomeAzione, value, MoneyText(value, m_locale),
-            StockColor(row.Nazione, row.id_Azione) };
+        if (value > 0)
+            slices << PieSlice { row.NomeAzione, value, MoneyText(value, m_locale),
+                StockColor(row.Nazione, row.id_Azione) };
     }
     m_pie->setSlices(slices);
 }

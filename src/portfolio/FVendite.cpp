@@ -4,6 +4,7 @@
 #include "DMQuotazioni.h"
 #include "InvalidInput.h"
 #include "OkCancel.h"
+#include "SplitUnits.h"
 #include "StoreError.h"
 #include "TextPaint.h"
 #include "ULinguaggi.h"
@@ -20,6 +21,7 @@
 TVendite::TVendite(const PortafoglioRow &holding, const TQuotazioni &quotes, QWidget *parent)
     : QDialog(parent)
     , m_quotes(quotes)
+    , m_bought(holding.DataAcquisto)
     , m_acquisto(new QLabel(UserNumberText(holding.ValutaAcquisto), this))
     , m_quantita(new QLabel(HeldQuantityText(holding.Quantita), this))
     , m_date(new QDateEdit(QDate::currentDate(), this))
@@ -52,7 +54,8 @@ TVendite::TVendite(const PortafoglioRow &holding, const TQuotazioni &quotes, QWi
     grid->addWidget(m_acquisto, 0, 1);
     grid->addWidget(caption(m_quantita, 141), 1, 0);
     grid->addWidget(m_quantita, 1, 1);
-    grid->addWidget(caption(m_date, 142), 2, 0);
+    m_dateLabel = caption(m_date, 142);
+    grid->addWidget(m_dateLabel, 2, 0);
     // the text field inside the picker takes the focus: a screen reader names it too
     if (auto *text = m_date->findChild<QLineEdit *>())
         text->setAccessibleName(StrColon(142));
@@ -86,7 +89,10 @@ TVendite::TVendite(const PortafoglioRow &holding, const TQuotazioni &quotes, QWi
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_valuta, &QLineEdit::textChanged, this, &TVendite::RecalcSaleGain);
-    connect(m_date, &QDateEdit::dateChanged, this, &TVendite::fillPrice);
+    connect(m_date, &QDateEdit::dateChanged, this, [this] {
+        ClearInvalid(m_date, m_dateLabel);
+        fillPrice();
+    });
     connect(m_later, &QToolButton::clicked, this, [this] { UpDown1Click(StepDirection::Later); });
     connect(
         m_earlier, &QToolButton::clicked, this, [this] { UpDown1Click(StepDirection::Earlier); });
@@ -135,9 +141,20 @@ void TVendite::UpDown1Click(StepDirection direction)
     m_date->setDate(reached); // fills the price for the day reached
 }
 
+double TVendite::unitsOfDay() const
+{
+    try {
+        return PurchaseUnitsOn(m_quotes, m_bought).fromDay(1.0, m_quotes.SplitOnOrBefore(day()));
+    } catch (const StoreError &) {
+        return 1.0;
+    }
+}
+
 bool TVendite::RecalcSaleGain()
 {
-    const SaleRecalc r = ::RecalcSaleGain(m_quantita->text(), m_valuta->text(), m_acquisto->text());
+    m_units = unitsOfDay();
+    const SaleRecalc r
+        = ::RecalcSaleGain(m_quantita->text(), m_valuta->text(), m_acquisto->text(), m_units);
     const TextColour colour = r.valutaBad ? TextColour::Red : TextColour::Black;
     PaintText(m_valuta, colour);
     PaintText(m_valutaLabel, colour);
@@ -149,6 +166,11 @@ bool TVendite::RecalcSaleGain()
 
 void TVendite::BitBtn1Click()
 {
+    // a position is never sold before it was bought
+    if (m_bought.isValid() && day() < m_bought) {
+        MarkInvalid(m_date, m_dateLabel);
+        return;
+    }
     if (!RecalcSaleGain()) {
         ShowValue(m_guadagno, { Str(209), TextColour::Red });
         MarkInvalid(m_valuta, m_valutaLabel);

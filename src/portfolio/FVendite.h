@@ -35,9 +35,13 @@ public:
     void UpDown1Click(StepDirection direction);
     void BitBtn1Click();
 
-    // after an accepted OK
+    QLabel *LDataAcquisto() const { return m_dateLabel; }
+
+    // after an accepted OK: the day, the price as typed, and the factor that turns it into the
+    // purchase day's share units (1 without a split between the two days)
     QDate day() const;
     double price() const { return m_price; }
+    double units() const { return m_units; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -46,14 +50,20 @@ private:
     void fillPrice();
     bool hasQuote(const QDate &day) const;
 
+    // the factor of the day shown; 1 when the quote file cannot be read
+    double unitsOfDay() const;
+
     const TQuotazioni &m_quotes;
+    QDate m_bought;
     QLabel *m_acquisto;
     QLabel *m_quantita;
     QDateEdit *m_date;
+    QLabel *m_dateLabel = nullptr;
     QToolButton *m_later;
     QToolButton *m_earlier;
     QLineEdit *m_valuta;
     QLabel *m_valutaLabel = nullptr;
     QLabel *m_guadagno;
     double m_price = 0;
+    double m_units = 1;
 };

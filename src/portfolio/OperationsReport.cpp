@@ -1,6 +1,7 @@
 #include "OperationsReport.h"
 
 #include "ChartScaling.h"
+#include "SplitUnits.h"
 
 #include <algorithm>
 #include <tuple>
@@ -36,7 +37,10 @@ bool IsOpenOperation(const OperazioneRow &operation, const QList<PortafoglioRow>
 
 QColor GainColour(const QString &printedGain, const QLocale &locale)
 {
-    const auto gain = ReadUserNumber(printedGain, locale);
+    // the printed amount carries thousands separators
+    bool ok = false;
+    const double value = locale.toDouble(printedGain.trimmed(), &ok);
+    const std::optional<double> gain = ok ? std::optional(value) : std::nullopt;
     if (gain && *gain < 0)
         return Qt::red;
     if (gain && *gain > 0)
@@ -51,9 +55,9 @@ ReportBand MakeReportBand(const OperazioneRow &operation, bool open, const QLoca
     band.NomeNAzione = operation.NomeNAzione;
     band.NomeIndice = operation.NomeIndice;
     band.DataAcquisto = dateText(operation.DataAcquisto);
-    band.ValutaAcquisto = GeneralNumberText(operation.ValutaAcquisto, locale);
+    band.ValutaAcquisto = PriceText(operation.ValutaAcquisto, locale);
     band.QuantitaAcquisto = GeneralNumberText(operation.Quantita, locale);
-    band.InvAcquisto = GeneralNumberText(operation.InvAcquisto(), locale);
+    band.InvAcquisto = MoneyText(operation.InvAcquisto(), locale);
     if (open) {
         band.DataVendita = kDateMask;
         band.ValutaVendita = kValueMask;
@@ -62,10 +66,10 @@ ReportBand MakeReportBand(const OperazioneRow &operation, bool open, const QLoca
         band.Guadagno = kValueMask;
     } else {
         band.DataVendita = dateText(operation.DataVendita);
-        band.ValutaVendita = GeneralNumberText(operation.ValutaVendita, locale);
+        band.ValutaVendita = PriceText(operation.ValutaVendita, locale);
         band.QuantitaVendita = GeneralNumberText(operation.Quantita, locale);
-        band.InvVendita = GeneralNumberText(operation.InvVendita(), locale);
-        band.Guadagno = GeneralNumberText(operation.Guadagno(), locale);
+        band.InvVendita = MoneyText(operation.InvVendita(), locale);
+        band.Guadagno = MoneyText(operation.Guadagno(), locale);
     }
     band.gainColour = GainColour(band.Guadagno, locale);
     return band;
@@ -83,7 +87,9 @@ OperationsReport BuildOperationsReport(const QList<OperazioneRow> &operations,
 
 OperationsReport ReadOperationsReport(const TProgetto &progetto, const QLocale &locale)
 {
-    return BuildOperationsReport(progetto.Operazioni(), progetto.Portafoglio(), locale);
+    // a sale after a split shows in the share units of its purchase, as its gain counts it
+    return BuildOperationsReport(
+        SalesInPurchaseUnits(progetto.Operazioni()), progetto.Portafoglio(), locale);
 }
 
 QList<BandPlace> PlaceBands(int count, double pageHeight, double titleHeight, double bandHeight)

@@ -59,7 +59,7 @@ bool AVendereExecute(QWidget *parent, IMainWindow &main, TProgetto &progetto,
     try {
         TVendite dialog(holding, quotes, parent);
         if (RunModal(dialog) == QDialog::Accepted)
-            sold = progetto.CommitSale(holding.id, dialog.day(), dialog.price());
+            sold = progetto.CommitSale(holding.id, dialog.day(), dialog.price(), dialog.units());
     } catch (const StoreError &e) {
         ShowMessage(parent, QMessageBox::Critical, e.message());
     }

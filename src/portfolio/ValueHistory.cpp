@@ -6,6 +6,7 @@
 #include "PreparedStatement.h"
 #include "ProgramData.h"
 #include "SqlUtil.h"
+#include "SplitUnits.h"
 #include "SqliteQuery.h"
 
 #include <QHash>
@@ -54,6 +55,7 @@ struct DayClose
 {
     qint64 day; // Julian day
     double close; // split-adjusted
+    double split; // the row's Split, which gives the units of a purchase on the day
 };
 
 // A stock's closes from its last row on or before `from` through `to`, in date order: one read
@@ -78,7 +80,7 @@ std::vector<DayClose> readCloses(const QString &path, const QDate &from, const Q
         QuoteRow r;
         r.Chiusura = q.real(1);
         r.Split = q.real(2);
-        closes.push_back({ day.toJulianDay(), r.ChiusuraSplit() });
+        closes.push_back({ day.toJulianDay(), r.ChiusuraSplit(), r.Split });
     }
     return closes;
 }
@@ -132,10 +134,12 @@ std::vector<double> investedByDay(
         auto k = std::size_t(std::upper_bound(rows.begin(), rows.end(), from,
                                  [](qint64 d, const DayClose &c) { return d < c.day; })
             - rows.begin());
+        // a split after the purchase changes the closes, not the worth of the shares
+        const PurchaseUnits units { SplitFactor(k == 0 ? 0.0 : rows[k - 1].split) };
         for (qint64 day = from; day <= to; ++day) {
             while (k < rows.size() && rows[k].day <= day)
                 ++k;
-            const double close = k == 0 ? 0.0 : rows[k - 1].close;
+            const double close = k == 0 ? 0.0 : units.fromAdjusted(rows[k - 1].close);
             invested[std::size_t(day - first)] += h.operation->Quantita * close;
         }
     }

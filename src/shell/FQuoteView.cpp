@@ -7,6 +7,7 @@
 #include "InvalidInput.h"
 #include "ProgramData.h"
 #include "QuoteTableModel.h"
+#include "SplitUnits.h"
 #include "StockTree.h"
 #include "StoreError.h"
 #include "StoredColor.h"
@@ -448,7 +449,14 @@ void TQuoteView::fillHoldingPanel()
 std::optional<double> TQuoteView::alertLevel(CandleChart::AlertLine line) const
 {
     const bool held = m_holding && m_holding->Acquistate;
-    const double bought = m_holding ? m_holding->ValutaAcquisto : 0;
+    double bought = m_holding ? m_holding->ValutaAcquisto : 0;
+    // the candles are split-adjusted: a purchase before a split draws on their scale
+    if (held && m_quotazioni.isOpen()) {
+        try {
+            bought = PurchaseUnitsOn(m_quotazioni, m_holding->DataAcquisto).toAdjusted(bought);
+        } catch (const StoreError &) {
+        }
+    }
     switch (line) {
     case CandleChart::LMassimo:
         return GainLevel(held, m_maxGua->text(), bought);

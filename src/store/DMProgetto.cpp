@@ -271,6 +271,11 @@ void TProgetto::UpdateOperazione(const OperazioneRow &row)
 std::optional<int> TProgetto::CommitPurchase(int portafoglioId, const OperazioneRow &operation, double maxPerd,
                                              double maxGua, double stop)
 {
+    // a position of some shares at a price: a sign of its own comes from the disposal box alone
+    const double cost = operation.Quantita * operation.ValutaAcquisto;
+    if (operation.Quantita == 0 || !(operation.ValutaAcquisto > 0) || !std::isfinite(cost)
+        || !std::isfinite(maxPerd) || !std::isfinite(maxGua) || !std::isfinite(stop))
+        return std::nullopt;
     DbTransaction transaction(m_db);
     auto holding = PortafoglioById(portafoglioId);
     // a position is bought whole, once
@@ -291,19 +296,21 @@ std::optional<int> TProgetto::CommitPurchase(int portafoglioId, const Operazione
     return id;
 }
 
-bool TProgetto::CommitSale(int portafoglioId, const QDate &day, double valuta)
+bool TProgetto::CommitSale(int portafoglioId, const QDate &day, double valuta, double units)
 {
+    if (!(valuta > 0) || !std::isfinite(valuta) || !(units > 0) || !std::isfinite(units))
+        return false;
     DbTransaction transaction(m_db);
     auto holding = PortafoglioById(portafoglioId);
     if (!holding || !holding->Acquistate)
         return false;
     auto operation = OperazioneById(holding->id_Trans);
-    if (!operation)
+    if (!operation || (operation->DataAcquisto.isValid() && day < operation->DataAcquisto))
         return false;
     operation->DataVendita = day;
     operation->ValutaVendita = valuta;
     UpdateOperazione(*operation);
-    appendCash(operation->ValutaVendita * holding->Quantita, operation->DataVendita);
+    appendCash(operation->ValutaVendita * units * holding->Quantita, operation->DataVendita);
     // the row stays: the stock is still followed
     holding->Acquistate = false;
     holding->Quantita = 0;

@@ -131,14 +131,18 @@ public:
 
     // A purchase in one transaction: the operation row, the holding marked held with the
     // operation's quantity (signed), price, day and the thresholds, and the cost out of the cash.
-    // Returns the operation's id; writes nothing when the holding is gone or already held.
+    // Returns the operation's id; writes nothing when the holding is gone or already held, or
+    // for a quantity of 0, a price not above 0 or a value or cost that is not finite.
     // Throws StoreError, leaving nothing written.
     std::optional<int> CommitPurchase(int portafoglioId, const OperazioneRow &operation, double maxPerd,
                                       double maxGua, double stop);
     // A sale in one transaction: the open operation closed on the day at the price, the proceeds
-    // into the cash, the holding followed again. False, with nothing written, when the holding is
-    // not held or its operation row is missing. Throws StoreError, leaving nothing written.
-    bool CommitSale(int portafoglioId, const QDate &day, double valuta);
+    // into the cash, the holding followed again. units turns the price into the purchase day's
+    // share units (a split between purchase and sale), so the proceeds are quantity x valuta x
+    // units; the price is stored as typed. False, with nothing written, when the holding is not
+    // held or its operation row is missing, or the price is not above 0 or comes before the
+    // purchase. Throws StoreError, leaving nothing written.
+    bool CommitSale(int portafoglioId, const QDate &day, double valuta, double units = 1.0);
 
     QList<CashMovement> Contanti() const; // by Data
     // Rewrites every balance as the running sum of the movements by Data, then id; never throws.

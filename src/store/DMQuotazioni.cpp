@@ -147,6 +147,24 @@ std::optional<QuoteRow> TQuotazioni::QuoteOn(const QDate &day) const
     return rows.first();
 }
 
+std::optional<QuoteRow> TQuotazioni::QuoteOnOrBefore(const QDate &day) const
+{
+    // the bound on the next day also takes in a day stored with a time of day
+    const auto rows = select(QStringLiteral("WHERE Data < ? ORDER BY Data DESC LIMIT 1"),
+                             {SqlDate(day.addDays(1))});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+double TQuotazioni::SplitOnOrBefore(const QDate &day) const
+{
+    if (!day.isValid())
+        return 0;
+    const auto row = QuoteOnOrBefore(day);
+    return row ? row->Split : 0.0;
+}
+
 std::optional<QuoteRow> TQuotazioni::LatestQuote() const
 {
     const auto rows = select(QStringLiteral("WHERE Data IS NOT NULL ORDER BY Data DESC LIMIT 1"), {});

@@ -80,6 +80,10 @@ public:
     // closes alone, for charts that read the spans of many stocks
     QList<ClosingPrice> ClosesBetween(const QDate &from, const QDate &to) const;
     std::optional<QuoteRow> QuoteOn(const QDate &day) const;
+    // the row of the day, or of the nearest earlier stored day
+    std::optional<QuoteRow> QuoteOnOrBefore(const QDate &day) const;
+    // the Split of that row: 0 without one or for an invalid day
+    double SplitOnOrBefore(const QDate &day) const;
     // the row of the newest day, and the oldest day stored
     std::optional<QuoteRow> LatestQuote() const;
     std::optional<QDate> FirstQuoteDay() const;

@@ -296,3 +296,45 @@ TEST_F(Merge, AlertsFormOneBlockPerStockWithTheHighestHighSinceThePurchase)
     MergeQuotes(quotes, registry, eni, holding, twoDays);
     EXPECT_EQ(DownloadErrorLog(), header() + lower + lower);
 }
+
+TEST_F(Merge, ASplitUnderAHeldPositionRaisesNoLossGainOrStop)
+{
+    // 10 shares bought at 100 on 1 February; a 2:1 split on 1 March halves the earlier prices
+    addRow("2005-02-01", 100, 104, false, -50);
+    addRow("2005-02-15", 110, 112, false, -50);
+    addRow("2005-03-01", 55, 56);
+    holding.Acquistate = true;
+    holding.Quantita = 10;
+    holding.DataAcquisto = QDate(2005, 2, 1);
+    holding.ValutaAcquisto = 100;
+    struct Case
+    {
+        const char *what;
+        double maxPerd, maxGua, stop;
+        const char *price;
+        QList<int> alerts;
+    };
+    const Case cases[] = {
+        // 52 after the split is 104 before it: a gain of 4 %, given back 7.1 % from 112
+        { "no loss", 10, 0, 0, "52", {} },
+        { "a real loss", 10, 0, 0, "44,5", { 51 } },
+        { "no gain", 0, 5, 0, "52", {} },
+        { "a real gain", 0, 3, 0, "52", { 52 } },
+        { "stop from the adjusted high", 0, 0, 8, "52", {} },
+        { "stop reached", 0, 0, 7, "52", { 53 } },
+    };
+    for (const Case &c : cases) {
+        holding.MaxPerd = c.maxPerd;
+        holding.MaxGua = c.maxGua;
+        holding.Stop = c.stop;
+        DownloadErrorLog().clear();
+        MergeQuotes(quotes, registry, eni, holding, quoteLine("02/03/2005", c.price));
+        QString expected;
+        if (!c.alerts.isEmpty()) {
+            expected = header();
+            for (const int a : c.alerts)
+                expected += Str(a) + QLatin1Char('\r');
+        }
+        EXPECT_EQ(DownloadErrorLog(), expected) << c.what;
+    }
+}

@@ -93,6 +93,28 @@ TEST(PerformanceChart, EachOperationDrawsItsGainDayByDayInItsStocksSeries)
     EXPECT_FALSE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), 99))) << "no file made for a missing stock";
 }
 
+TEST(PerformanceChart, ASplitAfterThePurchaseLeavesTheGainAsItWas)
+{
+    TestRoot root;
+    TProgetto progetto;
+    root.addPortfolioFile(QStringLiteral("1.por"));
+    progetto.OpenPortfolio(QStringLiteral("1.por"));
+    // 10 bought at 100 on day 0; a 2:1 split on day 2 halves the earlier rows
+    addQuotes(root, QStringLiteral("Italia"), 5, {100, 104, 53, 55});
+    TQuotazioni quotes;
+    quotes.OpenQuoteFile(QuoteFilePath(QStringLiteral("Italia"), 5));
+    RunSql(quotes.database(), QStringLiteral("UPDATE Valute SET Split=-50 WHERE Data < ?"),
+           {kDay1.addDays(2).toString(Qt::ISODate)});
+    quotes.CloseQuoteFile();
+    addOperation(progetto, "ENEL", "ITALIA", 5, 10, 100, 0, {});
+    TGraficoAndamentoAzioni window(progetto, kDay1.addDays(3));
+    ASSERT_EQ(window.stocks().size(), 1);
+    QList<double> gains;
+    for (const auto &point : points(window.stocks()[0].bars))
+        gains << point.second;
+    EXPECT_EQ(gains, (QList<double>{0, 40, 60, 100}));
+}
+
 TEST(PerformanceChart, ScrollBarSetsEveryBarsWidthAndTheAxisFitsTheGainsInView)
 {
     Portfolio p;

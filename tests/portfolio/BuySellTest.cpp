@@ -7,6 +7,8 @@
 #include "DialogScript.h"
 #include "FAcquisti.h"
 #include "FVendite.h"
+#include "OperationsReport.h"
+#include "SplitUnits.h"
 #include "SqlUtil.h"
 #include "StoreError.h"
 #include "TestRoot.h"
@@ -24,6 +26,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -134,20 +138,37 @@ TEST(RecalcPurchase, ShowsTheThreeValuesOrErrorAndMarksEachBadField)
         QSet<int> bad;
     };
     const Case cases[] = {
-        { texts("100", "2.5", "10", "10", "50"), kC, black("250"), black("225"), black("275"), {} },
+        { texts("100", "2.5", "10", "10", "50"), kC, black("250.00"), black("225.00"),
+            black("275.00"), {} },
         // the gain alone needs EMaxGua
-        { texts("100", "2.5", "10", "", "50"), kC, black("250"), black("225"), error, { PMaxGua } },
-        { texts("100", "2.5", "x", "10", ""), kC, black("250"), error, black("275"),
+        { texts("100", "2.5", "10", "", "50"), kC, black("250.00"), black("225.00"), error,
+            { PMaxGua } },
+        { texts("100", "2.5", "x", "10", ""), kC, black("250.00"), error, black("275.00"),
             { PMaxPerd, PStop } },
         // a quantity is a whole number
         { texts("1.5", "2.5", "10", "10", "50"), kC, error, error, error, { PQuantita } },
         { texts("100", "", "10", "10", "50"), kC, error, error, error, { PValuta } },
-        // computed values keep 15 digits: 3 x 0.1 is 0.3, not 0.30000000000000004
-        { texts("3", "0.1", "0", "0", "0"), kC, black("0.3"), black("0.3"), black("0.3"), {} },
-        { texts("4", "2,5", "10", "12,5", "50"), kItalian, black("10"), black("9"), black("11,25"),
-            {} },
-        // the point is no decimal separator here
+        // amounts in cents: 3 x 0.1 is 0.30, not 0.30000000000000004
+        { texts("3", "0.1", "0", "0", "0"), kC, black("0.30"), black("0.30"), black("0.30"), {} },
+        { texts("4", "2,5", "10", "12,5", "50"), kItalian, black("10,00"), black("9,00"),
+            black("11,25"), {} },
+        { texts("1000", "2500", "0", "0", "0"), kC, black("2,500,000.00"), black("2,500,000.00"),
+            black("2,500,000.00"), {} },
+        // the point is no decimal separator here, nor a thousands separator to be typed
         { texts("4", "2.5.1", "10", "10", "50"), kItalian, error, error, error, { PValuta } },
+        { texts("4", "73.056", "10", "10", "50"), kItalian, error, error, error, { PValuta } },
+        { texts("1.000", "2,5", "10", "10", "50"), kItalian, error, error, error, { PQuantita } },
+        { texts("4", "1,000.5", "10", "10", "50"), kC, error, error, error, { PValuta } },
+        // a position of some shares at a price
+        { texts("0", "2.5", "10", "10", "50"), kC, error, error, error, { PQuantita } },
+        { texts("-5", "2.5", "10", "10", "50"), kC, error, error, error, { PQuantita } },
+        { texts("5", "0", "10", "10", "50"), kC, error, error, error, { PValuta } },
+        { texts("5", "-2", "10", "10", "50"), kC, error, error, error, { PValuta } },
+        // amounts that are not finite
+        { texts("2000000000", "1e300", "10", "10", "50"), kC, error, error, error, { PValuta } },
+        { texts("5", "1e308", "10", "10", "50"), kC, error, error, error, { PValuta } },
+        { texts("5", "2", "inf", "nan", "1e999"), kC, black("10.00"), error, error,
+            { PMaxPerd, PMaxGua, PStop } },
     };
     for (const Case &c : cases) {
         const PurchaseRecalc r = RecalcPurchase(c.in, c.locale);
@@ -177,6 +198,12 @@ TEST(CheckPurchase, StopsAtTheFirstBadFieldInQuantityPriceLossGainStopOrder)
         { texts("7", "2", "1", "1", "?"), PStop },
         { texts("7", "2", "1", "", "?"), PMaxGua },
         { texts("7", "2", "1", "1", "1"), std::nullopt },
+        { texts("0", "2", "1", "1", "1"), PQuantita },
+        { texts("-7", "2", "1", "1", "1"), PQuantita },
+        { texts("7", "0", "1", "1", "1"), PValuta },
+        { texts("2000000000", "1e300", "1", "1", "1"), PValuta },
+        { texts("7", "2", "1", "1e308", "1"), std::nullopt },
+        { texts("7", "1e307", "1", "1e308", "1"), PMaxGua },
     };
     for (const Case &c : cases)
         EXPECT_EQ(CheckPurchase(c.in, false, kC).badField, c.bad) << c.in[PValuta].toStdString();
@@ -190,6 +217,8 @@ TEST(CheckPurchase, StopsAtTheFirstBadFieldInQuantityPriceLossGainStopOrder)
     EXPECT_EQ(disposal->maxPerd, 10);
     EXPECT_EQ(disposal->maxGua, 20);
     EXPECT_EQ(disposal->stop, 50);
+    // a minus typed with the box ticked is refused, not turned into a purchase
+    EXPECT_EQ(CheckPurchase(texts("-100", "2.5", "10", "20", "50"), true, kC).badField, PQuantita);
 }
 
 TEST(RecalcSaleGain, GainIsGreenAboveZeroRedBelowBlackAtZero)
@@ -202,22 +231,33 @@ TEST(RecalcSaleGain, GainIsGreenAboveZeroRedBelowBlackAtZero)
         const char *text;
         TextColour colour;
         bool valutaBad;
+        double units = 1;
     };
     const Case cases[] = {
-        { "100", "3", "2.5", kC, "50", TextColour::Green, false },
-        { "100", "2.5", "2.5", kC, "0", TextColour::Black, false },
-        { "100", "2", "2.5", kC, "-50", TextColour::Red, false },
+        { "100", "3", "2.5", kC, "50.00", TextColour::Green, false },
+        { "100", "2.5", "2.5", kC, "0.00", TextColour::Black, false },
+        { "100", "2", "2.5", kC, "-50.00", TextColour::Red, false },
         // closing a disposal below its price gains
-        { "-100", "2", "2.5", kC, "50", TextColour::Green, false },
-        { "3", "0.1", "0", kC, "0.3", TextColour::Green, false },
-        { "100", "3,25", "2,5", kItalian, "75", TextColour::Green, false },
-        { "3", "0,1", "0", kItalian, "0,3", TextColour::Green, false },
+        { "-100", "2", "2.5", kC, "50.00", TextColour::Green, false },
+        { "3", "0.1", "0.05", kC, "0.15", TextColour::Green, false },
+        { "100", "3,25", "2,5", kItalian, "75,00", TextColour::Green, false },
+        { "3", "0,1", "0,05", kItalian, "0,15", TextColour::Green, false },
+        { "10", "774.91", "852.4", kC, "-774.90", TextColour::Red, false },
+        { "100000", "3", "2.5", kC, "50,000.00", TextColour::Green, false },
         { "100", "", "2.5", kC, nullptr, TextColour::Red, true },
         { "100", "tre", "2.5", kC, nullptr, TextColour::Red, true },
+        // nothing is sold for nothing
+        { "100", "0", "2.5", kC, nullptr, TextColour::Red, true },
+        { "100", "-1", "2.5", kC, nullptr, TextColour::Red, true },
+        { "100", "1.000", "2,5", kItalian, nullptr, TextColour::Red, true },
+        { "2000000000", "1e300", "2.5", kC, nullptr, TextColour::Red, true },
+        // after a 2:1 split the shares held are twice as many: 55 is 110 of the purchase's
+        { "10", "55", "100", kC, "100.00", TextColour::Green, false, 2 },
+        { "10", "45", "100", kC, "-100.00", TextColour::Red, false, 2 },
     };
     for (const Case &c : cases) {
         const SaleRecalc r = RecalcSaleGain(QString::fromUtf8(c.quantita),
-            QString::fromUtf8(c.valuta), QString::fromUtf8(c.acquisto), c.locale);
+            QString::fromUtf8(c.valuta), QString::fromUtf8(c.acquisto), c.units, c.locale);
         const QString expected = c.text ? QString::fromUtf8(c.text) : Str(209);
         EXPECT_EQ(r.guadagno.text, expected) << c.valuta;
         EXPECT_EQ(r.guadagno.colour, c.colour) << c.valuta;
@@ -257,7 +297,7 @@ TEST(StepSaleDay, MovesToTheNextDayWithAQuoteAndAlwaysEnds)
             << c.from.toString(Qt::ISODate).toStdString();
 }
 
-TEST(PriceFill, PurchaseTakesTheDaysCloseOrTheLatestSaleTheDaysCloseOrZero)
+TEST(PriceFill, PurchaseTakesTheDaysCloseOrTheLatestSaleTheCloseOnOrBeforeTheDay)
 {
     Book b;
     EXPECT_EQ(PurchasePriceText(b.quotes, QDate(2024, 3, 4), kC), QString()) << "no quotes at all";
@@ -274,8 +314,9 @@ TEST(PriceFill, PurchaseTakesTheDaysCloseOrTheLatestSaleTheDaysCloseOrZero)
     const Case cases[] = {
         { QDate(2024, 3, 4), kC, "2.5", "2.5" },
         { QDate(2024, 3, 5), kItalian, "2,75", "2,75" },
-        { QDate(2024, 3, 7), kC, "3.25", "0" },
-        { QDate(2024, 3, 1), kC, "3.25", "0" },
+        // a weekend, or a day before its download: the last close before it
+        { QDate(2024, 3, 7), kC, "3.25", "3.25" },
+        { QDate(2024, 3, 1), kC, "3.25", "" },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(PurchasePriceText(b.quotes, c.day, c.locale), QString::fromUtf8(c.purchase))
@@ -415,9 +456,9 @@ TEST(TAcquisti, OpensWithTheSettingsAndTheDaysPriceAndFollowsEveryChange)
     }
 
     dialog.EQuantita()->setText(QStringLiteral("100"));
-    EXPECT_EQ(dialog.LInvestimento()->text(), UserNumberText(250));
-    EXPECT_EQ(dialog.LGuadagno()->text(), UserNumberText(275));
-    EXPECT_EQ(dialog.LPerdita()->text(), UserNumberText(225));
+    EXPECT_EQ(dialog.LInvestimento()->text(), MoneyText(250));
+    EXPECT_EQ(dialog.LGuadagno()->text(), MoneyText(275));
+    EXPECT_EQ(dialog.LPerdita()->text(), MoneyText(225));
     EXPECT_EQ(colourOf(dialog.LGuadagno()), QStringLiteral("color: black"));
 
     dialog.EMaxGua()->clear();
@@ -426,13 +467,13 @@ TEST(TAcquisti, OpensWithTheSettingsAndTheDaysPriceAndFollowsEveryChange)
     EXPECT_TRUE(isRed(dialog.EMaxGua()));
     EXPECT_TRUE(isRed(dialog.label(PMaxGua)));
     EXPECT_FALSE(isRed(dialog.EMaxPerd()));
-    EXPECT_EQ(dialog.LPerdita()->text(), UserNumberText(225));
+    EXPECT_EQ(dialog.LPerdita()->text(), MoneyText(225));
 
     // a day with its own quote gets that close
     b.addQuote(QDate::currentDate().addDays(-5), 1.75);
     dialog.EDataAcquisto()->setDate(QDate::currentDate().addDays(-5));
     EXPECT_EQ(dialog.EValuta()->text(), UserNumberText(1.75));
-    EXPECT_EQ(dialog.LInvestimento()->text(), UserNumberText(175));
+    EXPECT_EQ(dialog.LInvestimento()->text(), MoneyText(175));
 }
 
 TEST(TAcquisti, OkKeepsTheDialogOpenOnTheFirstBadFieldInOrder)
@@ -485,50 +526,143 @@ TEST(TVendite, ShowsTheHoldingAndTheGainOfTheDaysPrice)
     EXPECT_EQ(dialog.LQuantita()->text(), QStringLiteral("100"));
     EXPECT_EQ(dialog.LValuta()->text(), Str(143) + QStringLiteral(" :"));
     EXPECT_EQ(dialog.EDataAcquisto()->date(), today);
-    EXPECT_EQ(dialog.EValuta()->text(), QStringLiteral("0")) << "today has no quote";
-    EXPECT_EQ(dialog.LGuadagno()->text(), UserNumberText(-250));
+    EXPECT_EQ(dialog.EValuta()->text(), UserNumberText(2))
+        << "today has no quote yet: the last close before it";
+    EXPECT_EQ(dialog.LGuadagno()->text(), MoneyText(-50));
     EXPECT_TRUE(isRed(dialog.LGuadagno()));
 
     struct Step
     {
         StepDirection direction;
         QDate day;
-        double price;
+        const char *price;
         const char *colour;
     };
     const Step steps[] = {
-        { StepDirection::Earlier, today.addDays(-7), 2, "color: red" },
-        { StepDirection::Earlier, today.addDays(-10), 3, "color: green" },
-        // nothing earlier: one step past the first stored day, no quote there
-        { StepDirection::Earlier, today.addDays(-11), 0, "color: red" },
-        { StepDirection::Later, today.addDays(-10), 3, "color: green" },
-        { StepDirection::Later, today.addDays(-7), 2, "color: red" },
-        { StepDirection::Later, today, 0, "color: red" },
+        { StepDirection::Earlier, today.addDays(-7), "2", "color: red" },
+        { StepDirection::Earlier, today.addDays(-10), "3", "color: green" },
+        // nothing earlier: one step past the first stored day, no price there
+        { StepDirection::Earlier, today.addDays(-11), "", "color: red" },
+        { StepDirection::Later, today.addDays(-10), "3", "color: green" },
+        { StepDirection::Later, today.addDays(-7), "2", "color: red" },
+        { StepDirection::Later, today, "2", "color: red" },
     };
     for (const Step &s : steps) {
         dialog.UpDown1(s.direction)->click();
         EXPECT_EQ(dialog.EDataAcquisto()->date(), s.day);
-        EXPECT_EQ(dialog.EValuta()->text(), UserNumberText(s.price));
+        EXPECT_EQ(dialog.EValuta()->text(), QString::fromLatin1(s.price));
         EXPECT_EQ(colourOf(dialog.LGuadagno()), QString::fromLatin1(s.colour));
     }
 
     dialog.EValuta()->setText(UserNumberText(2.5));
-    EXPECT_EQ(dialog.LGuadagno()->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog.LGuadagno()->text(), MoneyText(0));
     EXPECT_EQ(colourOf(dialog.LGuadagno()), QStringLiteral("color: black"));
 
-    dialog.EValuta()->setText(QStringLiteral("tre"));
-    EXPECT_TRUE(isRed(dialog.EValuta()) && isRed(dialog.LValuta()));
-    dialog.BitBtn1Click();
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.focusWidget(), dialog.EValuta());
-    EXPECT_EQ(dialog.LGuadagno()->text(), Str(209));
+    // an unreadable price, and a price of 0 (what an empty day used to propose), are refused
+    for (const char *refused : { "tre", "0" }) {
+        dialog.EValuta()->setText(QString::fromLatin1(refused));
+        EXPECT_TRUE(isRed(dialog.EValuta()) && isRed(dialog.LValuta())) << refused;
+        dialog.BitBtn1Click();
+        EXPECT_TRUE(dialog.isVisible()) << refused;
+        EXPECT_EQ(dialog.focusWidget(), dialog.EValuta()) << refused;
+        EXPECT_EQ(dialog.LGuadagno()->text(), Str(209)) << refused;
+    }
 
     dialog.EValuta()->setText(UserNumberText(3));
     dialog.BitBtn1Click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.price(), 3);
-    EXPECT_EQ(dialog.LGuadagno()->text(), QStringLiteral("50"));
+    EXPECT_EQ(dialog.units(), 1);
+    EXPECT_EQ(dialog.LGuadagno()->text(), MoneyText(50));
     EXPECT_EQ(colourOf(dialog.LGuadagno()), QStringLiteral("color: green"));
+}
+
+TEST(TVendite, ASaleDayBeforeThePurchaseIsRefused)
+{
+    Book b;
+    b.buy(100, 2.5, QDate(2024, 3, 1));
+    b.addQuote(QDate(2024, 2, 1), 3);
+    TVendite dialog(b.holding(), b.quotes);
+    dialog.show();
+    dialog.EDataAcquisto()->setDate(QDate(2024, 2, 28));
+    EXPECT_EQ(dialog.EValuta()->text(), UserNumberText(3));
+    dialog.BitBtn1Click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), dialog.EDataAcquisto());
+    EXPECT_TRUE(isRed(dialog.EDataAcquisto()) && isRed(dialog.LDataAcquisto()));
+    EXPECT_FALSE(b.progetto.CommitSale(b.holdingId, QDate(2024, 2, 28), 3))
+        << "nor does the portfolio take it";
+    dialog.EDataAcquisto()->setDate(QDate(2024, 3, 1));
+    EXPECT_FALSE(isRed(dialog.EDataAcquisto()));
+    dialog.BitBtn1Click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(CommitTrade, ASplitBetweenPurchaseAndSaleKeepsTheWorthOfTheShares)
+{
+    // 10 shares at 100 on 1 March; the stock splits 2:1 (or 1:2) on 1 April
+    struct Case
+    {
+        const char *what;
+        double split; // of the rows before the split day
+        double sold; // the price typed after the split
+        double units, cashAfterSale, gain;
+    };
+    const Case cases[] = {
+        { "2:1, sold at a gain", -50, 55, 2, 1100, 100 },
+        { "2:1, sold at a loss", -50, 45, 2, 900, -100 },
+        { "1:2 (reverse)", 100, 210, 0.5, 1050, 50 },
+        { "no split", 0, 110, 1, 1100, 100 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Book b;
+        b.progetto.AppendCashMovement(1000, QDate(2024, 1, 2));
+        b.addQuote(QDate(2024, 3, 1), 100, c.split);
+        b.addQuote(QDate(2024, 4, 2), c.sold);
+        const int id = b.buy(10, 100, QDate(2024, 3, 1));
+        TVendite dialog(b.holding(), b.quotes);
+        dialog.EDataAcquisto()->setDate(QDate(2024, 4, 2));
+        EXPECT_EQ(dialog.EValuta()->text(), UserNumberText(c.sold));
+        EXPECT_EQ(dialog.LGuadagno()->text(), MoneyText(c.gain));
+        dialog.BitBtn1Click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(dialog.units(), c.units);
+        ASSERT_TRUE(b.progetto.CommitSale(b.holdingId, dialog.day(), dialog.price(), dialog.units()));
+        EXPECT_DOUBLE_EQ(b.progetto.CashBalance(), c.cashAfterSale);
+        // the sale is stored as typed; read in the purchase's units it gives the same gain
+        EXPECT_EQ(b.progetto.OperazioneById(id)->ValutaVendita, c.sold);
+        const auto read = SalesInPurchaseUnits(b.progetto.Operazioni());
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_DOUBLE_EQ(read[0].Guadagno(), c.gain);
+        const OperationsReport report = ReadOperationsReport(b.progetto, kC);
+        ASSERT_EQ(report.bands.size(), 1);
+        EXPECT_EQ(report.bands[0].Guadagno, MoneyText(c.gain, kC));
+        EXPECT_EQ(report.title.totalPositive, MoneyText(std::max(c.gain, 0.0), kC));
+    }
+}
+
+TEST(CommitTrade, RefusesWhatNoPositionCanBeWithNothingWritten)
+{
+    Book b;
+    b.progetto.AppendCashMovement(1000, QDate(2024, 1, 2));
+    const struct
+    {
+        int quantita;
+        double valuta;
+    } refused[] = { { 0, 2.5 }, { 5, 0 }, { 5, -1 }, { 2000000000, 1e300 },
+        { 5, std::numeric_limits<double>::quiet_NaN() } };
+    for (const auto &r : refused)
+        EXPECT_EQ(b.buy(r.quantita, r.valuta), 0) << r.quantita << " " << r.valuta;
+    EXPECT_EQ(b.count("Operazioni"), 0);
+    EXPECT_FALSE(b.holding().Acquistate);
+    EXPECT_EQ(b.progetto.CashBalance(), 1000);
+
+    b.buy(10, 2.5);
+    for (const double price : { 0.0, -3.0, std::numeric_limits<double>::infinity() })
+        EXPECT_FALSE(b.progetto.CommitSale(b.holdingId, QDate(2024, 4, 2), price)) << price;
+    EXPECT_TRUE(b.holding().Acquistate);
+    EXPECT_EQ(b.progetto.CashBalance(), 975);
 }
 
 TEST(TradeCommands, BuyAndSellWithTheTimerSuspendedWhileTheDialogIsOpen)

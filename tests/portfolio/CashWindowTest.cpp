@@ -1,5 +1,6 @@
 #include "DMArchivio.h"
 #include "DMProgetto.h"
+#include "DMQuotazioni.h"
 #include "DialogScript.h"
 #include "FGraficoAndamentoAzioni.h"
 #include "FGraficoStorico.h"
@@ -143,6 +144,22 @@ TEST_F(CashWindow, LabelsShowCashMarketValueAndTotalInTheUsersFormat)
     }
 }
 
+TEST_F(CashWindow, ASplitAfterThePurchaseKeepsTheWorthOfTheHolding)
+{
+    open();
+    // APPLE splits 2:1 on 1 May, after the purchase of 6 April
+    TQuotazioni quotes;
+    quotes.OpenQuoteFile(QuoteFilePath(QStringLiteral("USA"), 5));
+    RunSql(quotes.database(), QStringLiteral("UPDATE Valute SET Split=-50 WHERE Data < '2026-05-01'"));
+    RunSql(quotes.database(),
+        QStringLiteral("UPDATE Valute SET Chiusura=Chiusura/2 WHERE Data >= '2026-05-01'"));
+    quotes.CloseQuoteFile();
+    auto w = window();
+    EXPECT_DOUBLE_EQ(w->marketValue(), 200 * 31.075);
+    EXPECT_EQ(w->investedLabel()->text(), QStringLiteral("6,215.00"));
+    EXPECT_DOUBLE_EQ(stored(5).ValutaAzione, 31.075) << "the last close in the purchase's units";
+}
+
 TEST_F(CashWindow, FundsDialogPostsOneMovementOnlyForAnAmount)
 {
     open();
@@ -212,7 +229,13 @@ TEST_F(CashWindow, FundsDialogKeepsAnUnreadableAmountOpenAndMarked)
     // editing clears the mark; a number is then taken
     QTest::keyClick(dialog.DBEdit1(), Qt::Key_Backspace);
     EXPECT_TRUE(dialog.DBEdit1()->styleSheet().isEmpty());
+    // a thousands separator is never written into the field, so one typed is refused: in
+    // Italian "1.250" would otherwise be one thousand two hundred and fifty
     dialog.DBEdit1()->setText(QStringLiteral("-1,250.5"));
+    dialog.BitBtn1Click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.DBEdit1()->styleSheet().contains(QStringLiteral("red")));
+    dialog.DBEdit1()->setText(QStringLiteral("-1250.5"));
     dialog.BitBtn1Click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.amount(), -1250.5);
@@ -386,6 +409,17 @@ TEST_F(CashWindow, PieHoldsCashAndEveryHoldingInTheSameColoursAtEveryOpening)
     }
 }
 
+TEST_F(CashWindow, OverdrawnCashShowsInTheLabelsAndStaysOutOfThePie)
+{
+    open();
+    progetto.AppendCashMovement(-10000, QDate(2026, 6, 1));
+    auto w = window(kItalian);
+    const QList<PieSlice> &slices = w->pie()->slices();
+    ASSERT_EQ(slices.size(), 1);
+    EXPECT_EQ(slices[0].label, QStringLiteral("APPLE"));
+    EXPECT_EQ(w->availableLabel()->text(), QStringLiteral("-5.377,20"));
+}
+
 TEST_F(CashWindow, StatisticsTabIsFilledEachTimeItIsShown)
 {
     open();
@@ -406,7 +440,7 @@ TEST_F(CashWindow, StatisticsTabIsFilledEachTimeItIsShown)
         return out;
     };
     w->tabs()->setCurrentIndex(1);
-    EXPECT_EQ(shown().join(QLatin1Char(' ')), QStringLiteral("3 2 1 66.67 33.33 10 -4 5 -4"));
+    EXPECT_EQ(shown().join(QLatin1Char(' ')), QStringLiteral("3 2 1 66.67 33.33 10.00 -4.00 5.00 -4.00"));
     EXPECT_EQ(w->statisticsLabels()[0]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_EQ(w->statisticsLabels()[1]->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     EXPECT_EQ(w->statisticsLabels()[2]->palette().color(QPalette::WindowText), QColor(255, 0, 0));

@@ -171,7 +171,7 @@ TEST(OperationsReport, AnOperationWhoseStockIsStillHeldIsMasked)
         const QString nine = QStringLiteral("_________");
         // the purchase side prints either way
         EXPECT_EQ(b.DataAcquisto, QStringLiteral("01/03/2024")) << k.what;
-        EXPECT_EQ(b.InvAcquisto, QStringLiteral("500")) << k.what;
+        EXPECT_EQ(b.InvAcquisto, QStringLiteral("500.00")) << k.what;
         const QStringList sale = { b.ValutaVendita, b.QuantitaVendita, b.InvVendita, b.Guadagno };
         if (k.masked) {
             EXPECT_EQ(b.DataVendita, QStringLiteral("__/__/____")) << k.what;
@@ -181,8 +181,8 @@ TEST(OperationsReport, AnOperationWhoseStockIsStillHeldIsMasked)
             // an open operation the portfolio no longer holds prints what it has
             EXPECT_EQ(b.DataVendita, QString()) << k.what;
             EXPECT_EQ(sale,
-                (QStringList { QStringLiteral("0"), QStringLiteral("100"), QStringLiteral("0"),
-                    QStringLiteral("-500") }))
+                (QStringList { QStringLiteral("0.00"), QStringLiteral("100"),
+                    QStringLiteral("0.00"), QStringLiteral("-500.00") }))
                 << k.what;
             EXPECT_EQ(b.gainColour, QColor(Qt::red)) << k.what;
         }
@@ -226,7 +226,7 @@ TEST(OperationsReport, TheGainIsColouredByItsPrintedValue)
     }
 }
 
-TEST(OperationsReport, NumbersPrintInGeneralFormWithTheUsersSeparator)
+TEST(OperationsReport, MoneyPrintsInCentsAndPricesInFourDecimalsInTheUsersFormat)
 {
     const QLocale it(QLocale::Italian, QLocale::Italy);
     OperazioneRow op = operation(1, day(4), day(35));
@@ -239,22 +239,33 @@ TEST(OperationsReport, NumbersPrintInGeneralFormWithTheUsersSeparator)
     const ReportBand b = MakeReportBand(op, false, it);
     EXPECT_EQ(b.DataAcquisto, QStringLiteral("05/03/2024"));
     EXPECT_EQ(b.DataVendita, QStringLiteral("05/04/2024"));
-    EXPECT_EQ(b.ValutaAcquisto, QStringLiteral("0,1"));
-    EXPECT_EQ(b.QuantitaAcquisto, QStringLiteral("3000")) << "no thousands separator";
+    EXPECT_EQ(b.ValutaAcquisto, QStringLiteral("0,10"));
+    EXPECT_EQ(b.QuantitaAcquisto, QStringLiteral("3000")) << "a count of shares, not money";
     EXPECT_EQ(b.QuantitaVendita, QStringLiteral("3000"));
-    // 3000 x 0.1 is not exactly 300 in binary: fifteen digits print it as the user typed it
-    EXPECT_EQ(b.InvAcquisto, QStringLiteral("300"));
-    EXPECT_EQ(b.ValutaVendita, QStringLiteral("2,5"));
-    EXPECT_EQ(b.InvVendita, QStringLiteral("7500"));
-    EXPECT_EQ(b.Guadagno, QStringLiteral("7200"));
+    // 3000 x 0.1 is not exactly 300 in binary: in cents it is
+    EXPECT_EQ(b.InvAcquisto, QStringLiteral("300,00"));
+    EXPECT_EQ(b.ValutaVendita, QStringLiteral("2,50"));
+    EXPECT_EQ(b.InvVendita, QStringLiteral("7.500,00"));
+    EXPECT_EQ(b.Guadagno, QStringLiteral("7.200,00"));
+    EXPECT_EQ(b.gainColour, QColor(Qt::darkGreen)) << "read back with its separators";
     EXPECT_EQ(b.NomeIndice, QStringLiteral("MIB30"));
 
     op.Quantita = 3;
-    EXPECT_EQ(MakeReportBand(op, false, it).InvAcquisto, QStringLiteral("0,3"));
+    EXPECT_EQ(MakeReportBand(op, false, it).InvAcquisto, QStringLiteral("0,30"));
     op.Quantita = -10; // a disposal
     op.ValutaAcquisto = 2.5;
     op.ValutaVendita = 3;
-    EXPECT_EQ(MakeReportBand(op, false, it).Guadagno, QStringLiteral("-5"));
+    EXPECT_EQ(MakeReportBand(op, false, it).Guadagno, QStringLiteral("-5,00"));
+    // no binary noise: 10 x (852.4 - 774.91) is -774.900000000001 in binary
+    op.Quantita = 10;
+    op.ValutaAcquisto = 852.4;
+    op.ValutaVendita = 774.91;
+    EXPECT_EQ(MakeReportBand(op, false, it).Guadagno, QStringLiteral("-774,90"));
+    EXPECT_EQ(MakeReportBand(op, false, it).ValutaAcquisto, QStringLiteral("852,40"));
+    op.Quantita = 1000000;
+    op.ValutaAcquisto = 210.582562324;
+    EXPECT_EQ(MakeReportBand(op, false, it).InvAcquisto, QStringLiteral("210.582.562,32"));
+    EXPECT_EQ(MakeReportBand(op, false, it).ValutaAcquisto, QStringLiteral("210,5826"));
 }
 
 TEST(PlaceBands, ABandThatNoLongerFitsStartsTheNextPage)
@@ -311,8 +322,8 @@ TEST(OperationsReportPdf, PrintsTheTitleOneBandPerOperationAndTheMasks)
         EXPECT_TRUE(text.contains(Str(n))) << n;
     // the open operation counts in no statistic
     const QStringList values = { QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"),
-        QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("-20"),
-        QStringLiteral("100"), QStringLiteral("-20") };
+        QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("100.00"),
+        QStringLiteral("-20.00"), QStringLiteral("100.00"), QStringLiteral("-20.00") };
     for (int i = 0; i < values.size(); ++i)
         EXPECT_TRUE(text.contains(captionAndValue(174 + i, values[i]))) << 174 + i;
 
@@ -336,8 +347,10 @@ TEST(OperationsReportPdf, APortfolioWithoutOperationsPrintsTheTitleWithZerosAndN
     const QStringList pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(Str(146)));
+    // counts and shares 0, amounts 0.00
     for (int n = 174; n <= 182; ++n)
-        EXPECT_TRUE(pages[0].contains(captionAndValue(n, QStringLiteral("0")))) << n;
+        EXPECT_TRUE(pages[0].contains(captionAndValue(n, QString::fromLatin1(n < 179 ? "0" : "0.00"))))
+            << n;
     EXPECT_FALSE(pages[0].contains(Str(147)));
     EXPECT_FALSE(pages[0].contains(StrColon(158)));
 }

@@ -310,3 +310,39 @@ TEST(RebuildValueHistory, AFailedWriteLeavesTheHistoryAsItWas)
         EXPECT_EQ(h.rows(), before);
     }
 }
+
+TEST(RebuildValueHistory, ASplitKeepsTheWorthOfTheSharesHeldBeforeIt)
+{
+    // 2:1 on day 3 and again on day 7: the rows before each carry the compounded adjustment
+    const std::vector<Quote> quotes = { { 1, 100, -75 }, { 2, 110, -75 }, { 3, 56, -50 },
+        { 6, 60, -50 }, { 7, 31, 0 }, { 8, 32, 0 } };
+    struct Case
+    {
+        const char *name;
+        Operation operation;
+        std::vector<double> invested;
+    };
+    const Case cases[] = {
+        { "bought before both splits", { "Italia", 5, 10, 1, {} },
+            { 0, 1000, 1100, 1120, 1120, 1120, 1200, 1240, 1280 } },
+        { "bought between them", { "Italia", 5, 10, 3, {} },
+            { 0, 0, 0, 560, 560, 560, 600, 620, 640 } },
+        { "bought after both", { "Italia", 5, 10, 7, {} }, { 0, 0, 0, 0, 0, 0, 0, 310, 320 } },
+        { "bought on a day without a row", { "Italia", 5, 10, 4, {} },
+            { 0, 0, 0, 0, 560, 560, 600, 620, 640 } },
+        { "sold after the first split", { "Italia", 5, 10, 2, 6 },
+            { 0, 0, 1100, 1120, 1120, 1120, 0, 0, 0 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        History h;
+        h.addQuotes(QStringLiteral("Italia"), 5, quotes);
+        h.progetto().AppendCashMovement(1000, day(1));
+        h.addOperation(c.operation);
+        h.rebuild();
+        const std::vector<double> got = investedByDay(h.progetto());
+        ASSERT_EQ(got.size(), c.invested.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], c.invested[i], 1e-9) << "day " << i;
+    }
+}

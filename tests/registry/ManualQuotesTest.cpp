@@ -1,4 +1,5 @@
 #include "ManualQuotes.h"
+#include "ChartScaling.h"
 #include "DMArchivio.h"
 #include "DMQuotazioni.h"
 #include "DialogScript.h"
@@ -62,7 +63,7 @@ QStringList local(const QList<double> &values)
 {
     QStringList out;
     for (double v : values)
-        out << QLocale().toString(v);
+        out << UserNumberText(v); // as the program writes a number into a field
     return out;
 }
 
@@ -106,7 +107,8 @@ TEST(CheckNewQuote, ReadsTheUsersFormatAndRunsTheChecksInTheirOrder)
         { { { 4, "mille" }, { 2, "abc" } }, today.addDays(1), { invalid + Str(10), Str(237) }, 2 },
         { {}, today.addDays(1), { Str(237) }, -1 },
         { {}, stored, { Str(235) }, -1 },
-        { { { 4, "1.000.000,5" } }, today.addDays(1), { Str(237) }, -1 },
+        // a thousands separator is never written into a field: one typed is a mistake
+        { { { 4, "1.000.000,5" } }, today.addDays(1), { invalid + Str(12), Str(237) }, 4 },
     };
     for (const Case &c : cases) {
         QStringList texts = good;

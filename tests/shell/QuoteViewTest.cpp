@@ -682,7 +682,7 @@ TEST(TQuoteView, TheGridButtonsAddAFirstDayToAnEmptyViewAndDeleteIt)
         auto &dialog = dynamic_cast<TNewQuotazione &>(d);
         const double values[] = {12.5, 12, 12.1, 12.4, 1000};
         for (int i = 0; i < 5; ++i)
-            dialog.edit(i)->setText(QLocale().toString(values[i]));
+            dialog.edit(i)->setText(UserNumberText(values[i]));
         dialog.date()->setDate(day);
         dialog.BitBtn1Click();
         return dialog.result();
