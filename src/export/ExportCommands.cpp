@@ -73,7 +73,9 @@ void AEsportaMetastockExecute(QWidget *parent, IMainWindow &mainWindow, TProgett
     QString folder;
     {
         const TimerSuspension suspended(mainWindow);
-        SelectFolder(parent, Str(44), ProgramFolder(), folder);
+        // a cancelled choice exported nothing, so nothing finished either
+        if (!SelectFolder(parent, Str(44), ProgramFolder(), folder))
+            return;
     }
     try {
         runMetastock(mainWindow, progetto, archivio, quotes, folder, makeProgress);

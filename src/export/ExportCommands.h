@@ -22,8 +22,8 @@ bool SelectFolder(
     QWidget *parent, const QString &title, const QString &initialFolder, QString &folder);
 
 // "Export in MetaStock format": asks for a folder and exports the portfolio into it. Ends
-// with "MetaStock export finished." also after a cancelled choice; a failure is shown instead,
-// naming the file.
+// with "MetaStock export finished."; a failure is shown instead, naming the file, and a
+// cancelled choice ends without a word.
 void AEsportaMetastockExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &progetto,
     TArchivio &archivio, TQuotazioni &quotes, const ProgressFactory &makeProgress);
 

@@ -1,6 +1,7 @@
 #include "FModificaValori.h"
 
 #include "ChartScaling.h"
+#include "Dialogs.h"
 #include "InvalidInput.h"
 #include "ManualQuotes.h"
 #include "OkCancel.h"
@@ -105,6 +106,11 @@ void TModificaValori::BitBtn1Click()
             MarkInvalid(m_edits[i], m_labels[i]);
             return;
         }
+    }
+    if (const auto refusal = m_state.refusal()) {
+        MarkInvalid(m_edits[refusal->field], m_labels[refusal->field]);
+        ShowMessage(this, QMessageBox::Warning, refusal->message);
+        return;
     }
     accept();
 }

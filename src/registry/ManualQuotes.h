@@ -14,8 +14,21 @@ struct NewQuoteChecks
     std::optional<QuoteRow> row;
 };
 
-// The five texts in the order high, low, open, close, volume, read in the user's format; the
-// day may not be later than today nor one the quote file already holds (dayStored).
+// What keeps five values from making a quote row: the field to correct (0 high, 1 low, 2 open,
+// 3 close, 4 volume) and the message.
+struct ValueRefusal
+{
+    int field = 0;
+    QString message;
+};
+
+// Why the row's values cannot be stored, or nothing: every price must be above 0, the volume
+// not negative and the high not below the low.
+std::optional<ValueRefusal> QuoteValuesRefusal(const QuoteRow &row);
+
+// The five texts in the order high, low, open, close, volume, read in the user's format and
+// then held to QuoteValuesRefusal; the day may not be later than today nor one the quote file
+// already holds (dayStored).
 NewQuoteChecks CheckNewQuote(const QStringList &texts, const QDate &day, const QDate &today,
     const std::function<bool(const QDate &)> &dayStored, const QLocale &locale = QLocale::system());
 
@@ -23,5 +36,6 @@ NewQuoteChecks CheckNewQuote(const QStringList &texts, const QDate &day, const Q
 inline constexpr int kValueLabels[] = { 8, 9, 10, 11, 12 };
 
 // Why a split cannot be kept, or nothing: -100 % or below would make every earlier price zero
-// or negative.
-std::optional<QString> SplitRefusal(double split);
+// or negative, and the stock's splits as they would be with it (splits, it included) must
+// compound into adjustments that can be stored (SplitsCompound).
+std::optional<QString> SplitRefusal(double split, const QList<SplitRow> &splits);

@@ -50,23 +50,36 @@ QString followKey(const QString &country, int id)
     return country.trimmed().toUpper() + QLatin1Char('#') + QString::number(id);
 }
 
+bool isHeld(const QStandardItem *node)
+{
+    return node->data(HeldRole).toBool();
+}
+
+void tickFromChildren(QStandardItem *node)
+{
+    bool anyTicked = false;
+    for (int r = 0; r < node->rowCount() && !anyTicked; ++r)
+        anyTicked = node->child(r)->checkState() == Qt::Checked;
+    node->setCheckState(anyTicked ? Qt::Checked : Qt::Unchecked);
+}
+
 void updateParents(QStandardItem *node)
 {
-    for (QStandardItem *parent = node->parent(); parent; parent = parent->parent()) {
-        bool anyTicked = false;
-        for (int r = 0; r < parent->rowCount() && !anyTicked; ++r)
-            anyTicked = parent->child(r)->checkState() == Qt::Checked;
-        parent->setCheckState(anyTicked ? Qt::Checked : Qt::Unchecked);
-    }
+    for (QStandardItem *parent = node->parent(); parent; parent = parent->parent())
+        tickFromChildren(parent);
 }
 
 void updateChildren(QStandardItem *node)
 {
+    if (!node->hasChildren())
+        return;
     for (int r = 0; r < node->rowCount(); ++r) {
         QStandardItem *child = node->child(r);
-        child->setCheckState(node->checkState());
+        child->setCheckState(isHeld(child) ? Qt::Checked : node->checkState());
         updateChildren(child);
     }
+    // a held stock below keeps the node ticked
+    tickFromChildren(node);
 }
 
 void collect(const QStandardItem *node, QList<TSelez> &selection)
@@ -89,8 +102,12 @@ void BuildPickerTree(QStandardItemModel &model, const QStringList &countries,
 {
     model.clear();
     QSet<QString> followed;
-    for (const PortafoglioRow &row : portafoglio)
+    QSet<QString> held;
+    for (const PortafoglioRow &row : portafoglio) {
         followed.insert(followKey(row.Nazione, row.id_Azione));
+        if (row.Acquistate)
+            held.insert(followKey(row.Nazione, row.id_Azione));
+    }
 
     progress.setOuterText({});
     progress.setInnerText({});
@@ -133,6 +150,11 @@ void BuildPickerTree(QStandardItemModel &model, const QStringList &countries,
             QStandardItem *stockNode = checkableNode(row.NomeAzione);
             stockNode->setData(row.id, StockIdRole);
             parent->appendRow(stockNode);
+            if (held.contains(followKey(country, row.id))) {
+                stockNode->setData(true, HeldRole);
+                stockNode->setFlags(stockNode->flags() & ~Qt::ItemIsUserCheckable);
+                stockNode->setToolTip(Str(268));
+            }
             if (followed.contains(followKey(country, row.id))) {
                 stockNode->setCheckState(Qt::Checked);
                 updateParents(stockNode);
@@ -149,8 +171,10 @@ void BuildPickerTree(QStandardItemModel &model, const QStringList &countries,
 
 void ETVAzioniItemChecked(QStandardItem *node)
 {
-    updateParents(node);
+    if (isHeld(node))
+        node->setCheckState(Qt::Checked);
     updateChildren(node);
+    updateParents(node);
 }
 
 QList<TSelez> CollectSelection(const QStandardItemModel &model)

@@ -3,7 +3,8 @@
 #include "ChartScaling.h"
 
 QuoteEditState::QuoteEditState(const QuoteRow &row)
-    : m_row(row)
+    : m_original(row)
+    , m_row(row)
     , m_wasFixed(row.Imposto)
 { }
 
@@ -23,4 +24,14 @@ void QuoteEditState::setImposto(bool fixed)
 {
     m_row.Imposto = fixed;
     m_wasFixed = m_wasFixed || fixed;
+}
+
+std::optional<ValueRefusal> QuoteEditState::refusal() const
+{
+    const bool changed = m_row.Massimo != m_original.Massimo || m_row.Minimo != m_original.Minimo
+        || m_row.Apertura != m_original.Apertura || m_row.Chiusura != m_original.Chiusura
+        || m_row.Volume != m_original.Volume;
+    if (!m_row.Imposto && !changed)
+        return std::nullopt;
+    return QuoteValuesRefusal(m_row);
 }

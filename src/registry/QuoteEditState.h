@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DMQuotazioni.h"
+#include "ManualQuotes.h"
 
 #include <QLocale>
 
@@ -19,8 +20,13 @@ public:
     // the fixed-by-hand box
     void setImposto(bool fixed);
     bool releasesFixedRow() const { return m_wasFixed && !m_row.Imposto; }
+    // Why OK may not store the row (QuoteValuesRefusal), or nothing. Held to it: a row fixed
+    // by hand and values the user changed. A row left to the service, values untouched, is not:
+    // its release must stay possible, and the next download replaces it.
+    std::optional<ValueRefusal> refusal() const;
 
 private:
+    QuoteRow m_original;
     QuoteRow m_row;
     bool m_wasFixed;
 };

@@ -9,6 +9,7 @@
 #include "IMainWindow.h"
 #include "PickerSelection.h"
 #include "StoreError.h"
+#include "ULinguaggi.h"
 
 void ApriElencoCompletoExecute(
     QWidget *parent, IMainWindow &main, TArchivio &archivio, TProgetto &progetto)
@@ -29,7 +30,15 @@ void ApriElencoCompletoExecute(
         if (RunModal(picker) != QDialog::Accepted)
             return;
 
-        ApplyPickerSelection(progetto, CollectSelection(*picker.model()));
+        const QList<TSelez> selection = CollectSelection(*picker.model());
+        // thresholds set by hand are not lost without a word; No keeps those stocks followed
+        OwnThresholds own = OwnThresholds::Drop;
+        if (DropsOwnThresholds(progetto, selection)
+            && ShowMessage(parent, QMessageBox::Question, Str(267),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                != QMessageBox::Yes)
+            own = OwnThresholds::Keep;
+        ApplyPickerSelection(progetto, selection, own);
     } catch (const StoreError &e) {
         ShowMessage(parent, QMessageBox::Critical, e.message());
         return;

@@ -6,8 +6,9 @@ class TArchivio;
 class TProgetto;
 
 // The stock picker: choose the countries, then tick the stocks the portfolio follows. OK makes
-// the portfolio follow exactly the ticked stocks of the chosen countries and rebuilds the
-// tree; Cancel in either window changes nothing. The download timer waits meanwhile.
+// the portfolio follow the ticked stocks of the chosen countries and rebuilds the tree; held
+// stocks stay, whatever their country, and removing stocks with thresholds of their own asks
+// first. Cancel in either window changes nothing. The download timer waits meanwhile.
 void ApriElencoCompletoExecute(
     QWidget *parent, IMainWindow &main, TArchivio &archivio, TProgetto &progetto);
 

@@ -69,11 +69,14 @@ bool SplitListModel::setData(const QModelIndex &index, const QVariant &value, in
             m_refusal = Str(236) + Str(187);
             return false;
         }
-        if (const auto refusal = SplitRefusal(*split)) {
-            m_refusal = *refusal;
-            return false;
-        }
         changed.Split = *split;
+    }
+    // a new day can change which splits compound, so both columns are checked
+    QList<SplitRow> wouldBe = m_rows;
+    wouldBe[index.row()] = changed;
+    if (const auto refusal = SplitRefusal(changed.Split, wouldBe)) {
+        m_refusal = *refusal;
+        return false;
     }
     int row = index.row();
     if (m_pending != row) {

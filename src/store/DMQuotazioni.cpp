@@ -5,11 +5,14 @@
 #include "SqlUtil.h"
 #include "SqliteQuery.h"
 #include "StoreError.h"
+#include "ULinguaggi.h"
 
 #include <QSqlError>
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace {
 
@@ -253,6 +256,26 @@ void TQuotazioni::DeleteSplit(int id)
     RunSql(m_db, QStringLiteral("DELETE FROM Split WHERE id=?"), {id});
 }
 
+bool SplitsCompound(const QList<double> &splitsInDateOrder)
+{
+    // the rows before split k get splits k..n applied one after the other, in date order
+    for (qsizetype k = 0; k < splitsInDateOrder.size(); ++k) {
+        double split = 0;
+        for (qsizetype j = k; j < splitsInDateOrder.size(); ++j) {
+            const double s = splitsInDateOrder.at(j);
+            split = split + s + (s * split) / 100;
+            if (!std::isfinite(split))
+                return false;
+        }
+        // no real history compounds its splits beyond this, either way
+        constexpr double kMaxFactor = 1e12;
+        const double factor = 1 + split / 100;
+        if (!(factor >= 1 / kMaxFactor && factor <= kMaxFactor))
+            return false;
+    }
+    return true;
+}
+
 void TQuotazioni::ApplySplits()
 {
     if (!isOpen())
@@ -263,9 +286,14 @@ void TQuotazioni::ApplySplits()
     // the new basis. Compounding makes the order of the splits irrelevant.
     QSqlQuery splits = RunSql(m_db, QStringLiteral("SELECT Data, Split FROM Split ORDER BY Data"));
     QList<std::pair<QVariant, double>> list;
-    while (splits.next())
+    QList<double> percents;
+    while (splits.next()) {
         list.append({splits.value(0), DoubleFromSql(splits.value(1))});
+        percents.append(list.last().second);
+    }
     splits.finish();
+    if (!SplitsCompound(percents))
+        throw StoreError(QStringLiteral("%1: %2").arg(m_path, Str(269)));
     for (const auto &[day, s] : list) {
         RunSql(m_db, QStringLiteral("UPDATE Valute SET Split = Split + ? + (? * Split) / 100 WHERE Data < ?"),
                {s, s, day});

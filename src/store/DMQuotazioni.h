@@ -49,6 +49,12 @@ struct SplitRow
     double Split = 0;
 };
 
+// Whether splits, in date order, compound into adjustments that can be stored: every stretch
+// of rows, whatever splits come after it, gets a finite Split whose factor (1 + Split/100) is
+// above 0 and within a trillion either way, so adjusted prices and what is computed from them
+// stay finite. The sums are those ApplySplits has the database do.
+bool SplitsCompound(const QList<double> &splitsInDateOrder);
+
 // The one open quote file, Quotazioni/<Country>/<id>.tvr.
 class TQuotazioni
 {
@@ -106,6 +112,7 @@ public:
     void DeleteSplit(int id);
     // Gives every row the compounded adjustment of all splits dated strictly after its day,
     // (1 + Split/100) = product of (1 + s/100). One transaction: a failure changes nothing.
+    // Throws StoreError, writing nothing, when the splits do not compound (SplitsCompound).
     void ApplySplits();
 
 private:

@@ -194,17 +194,15 @@ struct CommandFixture : ExportFixture
 
 } // namespace
 
-TEST(AEsportaMetastockExecute, CancelledChoiceWritesNothingAndStillSaysFinished)
+TEST(AEsportaMetastockExecute, CancelledChoiceWritesAndSaysNothing)
 {
     CommandFixture f;
-    QString text;
-    QMessageBox::Icon icon {};
+    DialogScript script; // logs any message box instead of waiting for a person
     {
-        ModalAnswers answers { cancel(), readMessage(text, icon) };
+        ModalAnswers answers { cancel() };
         f.exportMetastock();
     }
-    EXPECT_EQ(text, Str(45));
-    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_EQ(script.messages, QStringList()) << "nothing was exported, so nothing finished";
     EXPECT_EQ(f.progress.made, 0);
     EXPECT_TRUE(f.window.timer);
     EXPECT_TRUE(QDir(f.out).isEmpty());

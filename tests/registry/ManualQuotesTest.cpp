@@ -19,9 +19,12 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +112,13 @@ TEST(CheckNewQuote, ReadsTheUsersFormatAndRunsTheChecksInTheirOrder)
         { {}, stored, { Str(235) }, -1 },
         // a thousands separator is never written into a field: one typed is a mistake
         { { { 4, "1.000.000,5" } }, today.addDays(1), { invalid + Str(12), Str(237) }, 4 },
+        // values that read as numbers but make no quote: the first such field is named
+        { { { 0, "11,9" } }, today, { Str(270) }, 0 },
+        { { { 4, "-1" } }, today, { invalid + Str(12) }, 4 },
+        { { { 2, "0" } }, today, { invalid + Str(10) }, 2 },
+        { { { 3, "-12,4" }, { 4, "-1" } }, today.addDays(1), { invalid + Str(11), Str(237) }, 3 },
+        { { { 0, "0" }, { 1, "0" }, { 2, "0" }, { 3, "0" }, { 4, "0" } }, today, { invalid + Str(8) },
+            0 },
     };
     for (const Case &c : cases) {
         QStringList texts = good;
@@ -119,6 +129,12 @@ TEST(CheckNewQuote, ReadsTheUsersFormatAndRunsTheChecksInTheirOrder)
         EXPECT_EQ(checks.badField, c.badField) << texts.join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(checks.row);
     }
+
+    // a day without trades, and a day that traded at one price
+    QStringList quiet = good;
+    quiet[0] = quiet[1] = quiet[2] = quiet[3] = QStringLiteral("12");
+    quiet[4] = QStringLiteral("0");
+    EXPECT_TRUE(CheckNewQuote(quiet, today, today, dayStored, italian).row);
 }
 
 TEST_F(QuoteFile, AnAddedDayIsAFixedRowThatAHistoryDownloadLeavesAlone)
@@ -167,8 +183,14 @@ TEST_F(QuoteFile, AnAddThatFailsAChecksStoresNothingAndKeepsTheDialogOpen)
     const QStringList good = local({ 12.5, 12, 12.1, 12.4, 1000 });
     QStringList empty = good;
     empty[1].clear();
+    QStringList highBelowLow = good;
+    highBelowLow[0] = QLocale().toString(11.5);
+    QStringList negativeVolume = good;
+    negativeVolume[4] = QStringLiteral("-1000");
     const Case cases[] = {
         { empty, QDate::currentDate(), Str(236) + Str(9) },
+        { highBelowLow, QDate::currentDate(), Str(270) },
+        { negativeVolume, QDate::currentDate(), Str(236) + Str(12) },
         { good, QDate::currentDate().addDays(1), Str(237) },
         // a day stored outside the loaded period: the whole file is searched
         { good, QDate(1990, 3, 1), Str(235) },
@@ -322,6 +344,88 @@ TEST_F(QuoteFile, TheEditDialogStoresTheRowAndReleasingAFixedRowEmptiesUltimoSto
     }
 }
 
+TEST_F(QuoteFile, TheEditDialogRefusesValuesThatMakeNoQuote)
+{
+    TArchivio archivio;
+    archivio.BindCountry(QStringLiteral("Italia"));
+    struct Case
+    {
+        const char *what;
+        int field; // typed into
+        double typed;
+        int marked; // -1: OK stores the row
+        QString message;
+    };
+    // the row holds high 2, low 1, open 2.5, close 2.5, volume 700
+    const Case cases[] = {
+        { "high below low", 0, 0.5, 0, Str(270) },
+        { "low above high", 1, 2.5, 0, Str(270) },
+        { "negative volume", 4, -700, 4, Str(236) + Str(12) },
+        { "close of 0", 3, 0, 3, Str(236) + Str(11) },
+        { "negative open", 2, -2.5, 2, Str(236) + Str(10) },
+        { "high equal to low", 0, 1, -1, {} },
+        { "no volume", 4, 0, -1, {} },
+    };
+    for (const Case &c : cases) {
+        script.messages.clear();
+        QuoteRow row = quotes.Valute().first();
+        row.Massimo = 2;
+        row.Minimo = 1;
+        row.Volume = 700;
+        row.Imposto = false;
+        quotes.UpdateQuote(row);
+        bool focused = false;
+        bool red = false;
+        script.onModal = [&](QDialog &d) {
+            auto &dialog = dynamic_cast<TModificaValori &>(d);
+            dialog.edit(c.field)->selectAll();
+            QTest::keyClicks(dialog.edit(c.field), QLocale().toString(c.typed));
+            dialog.BitBtn1Click();
+            if (c.marked >= 0) {
+                QLineEdit *edit = dialog.edit(c.marked);
+                focused = dialog.focusWidget() == edit;
+                const QLabel *label = nullptr;
+                for (const QLabel *l : dialog.findChildren<QLabel *>())
+                    label = l->buddy() == edit ? l : label;
+                red = label && edit->styleSheet().contains(QStringLiteral("red"))
+                    && label->styleSheet().contains(QStringLiteral("red"));
+            }
+            return dialog.result();
+        };
+        DBAzioniDblClick(nullptr, main, quotes, archivio, 14, row);
+        const QuoteRow stored = quotes.Valute().first();
+        if (c.marked < 0) {
+            EXPECT_TRUE(script.messages.isEmpty()) << c.what;
+            EXPECT_TRUE(stored.Imposto) << c.what;
+            continue;
+        }
+        EXPECT_EQ(script.messages, QStringList { c.message }) << c.what;
+        EXPECT_TRUE(focused) << c.what;
+        EXPECT_TRUE(red) << c.what;
+        EXPECT_FALSE(stored.Imposto) << c.what << ": the dialog stayed open, nothing stored";
+        EXPECT_EQ(stored.Massimo, 2) << c.what;
+        EXPECT_EQ(stored.Volume, 700) << c.what;
+    }
+
+    // a row the service gave with high below low can still be released untouched: the next
+    // download replaces it
+    QuoteRow bad = quotes.Valute().first();
+    bad.Massimo = 1;
+    bad.Minimo = 2;
+    bad.Imposto = true;
+    quotes.UpdateQuote(bad);
+    script.messages.clear();
+    script.onModal = [](QDialog &d) {
+        auto &dialog = dynamic_cast<TModificaValori &>(d);
+        dialog.DBCheckBox1()->click();
+        dialog.BitBtn1Click();
+        return dialog.result();
+    };
+    DBAzioniDblClick(nullptr, main, quotes, archivio, 14, bad);
+    EXPECT_TRUE(script.messages.isEmpty());
+    EXPECT_FALSE(quotes.Valute().first().Imposto);
+}
+
 TEST_F(QuoteFile, TheSplitListEditsOneRowAtATimeAndRefusesASplitThatZeroesThePrices)
 {
     quotes.SaveSplit({0, QDate(2001, 1, 1), -50});
@@ -347,6 +451,13 @@ TEST_F(QuoteFile, TheSplitListEditsOneRowAtATimeAndRefusesASplitThatZeroesThePri
         {-100.0, false, Str(134)},
         {QLocale().toString(-150.5), false, Str(134)},
         {QStringLiteral("meta"), false, Str(236) + Str(187)},
+        // prices that no history has: too large to store once compounded, or next to nothing
+        {1e300, false, Str(269)},
+        {std::numeric_limits<double>::infinity(), false, Str(269)},
+        {std::numeric_limits<double>::quiet_NaN(), false, Str(269)},
+        {QLocale().toString(1e300), false, Str(269)},
+        // a trillionth and a half passes on its own, not with the -50 of the earlier split
+        {-99.99999999985, false, Str(269)},
         {QLocale().toString(-66.5), true, {}},
         {-50.0, true, {}},
     };

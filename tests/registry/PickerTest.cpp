@@ -12,6 +12,7 @@
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 
@@ -78,6 +79,29 @@ struct Picker
         row.MaxGua = 2;
         row.Stop = 3;
         return progetto.AppendPortafoglio(row);
+    }
+
+    // a held position with its open operation, as a purchase leaves it
+    int hold(const QString &country, int id)
+    {
+        OperazioneRow op;
+        op.DataAcquisto = QDate(2024, 1, 2);
+        op.ValutaAcquisto = 4.5;
+        op.Quantita = 100;
+        op.NomeNAzione = country;
+        op.Id_Azione = id;
+        const int portafoglio = follow(country, id);
+        EXPECT_TRUE(progetto.CommitPurchase(portafoglio, op, 1, 2, 3));
+        return portafoglio;
+    }
+
+    void setThresholds(int id, double maxPerd, double maxGua, double stop)
+    {
+        PortafoglioRow row = *progetto.PortafoglioById(id);
+        row.MaxPerd = maxPerd;
+        row.MaxGua = maxGua;
+        row.Stop = stop;
+        progetto.UpdatePortafoglio(row);
     }
 
     // answers the country chooser with the given countries and hands the picker to onPicker
@@ -240,16 +264,15 @@ TEST(StockPicker, TicksKeepParentsAndChildrenConsistent)
     }
 }
 
-TEST(StockPicker, OkMakesThePortfolioFollowExactlyTheTickedStocksOfTheChosenCountries)
+TEST(StockPicker, OkMakesThePortfolioFollowTheTickedStocksOfTheChosenCountries)
 {
     Picker p;
-    const int held = p.follow(QStringLiteral("Italia"), 13, true);
+    const int unticked = p.follow(QStringLiteral("Italia"), 13);
     const int kept = p.follow(QStringLiteral(" italia "), 14); // the same country
-    p.follow(QStringLiteral("USA"), 5);
-    RunSql(p.progetto.database(),
-        QStringLiteral("INSERT INTO Operazioni (DataAcquisto, ValutaAcquisto, Quantita, "
-                       "NomeAzione, NomeNAzione, "
-                       "Id_Azione) VALUES ('2024-01-02', 4.5, 100, 'ENEL', 'Italia', 13)"));
+    const int otherCountry = p.follow(QStringLiteral("USA"), 5);
+    // these carry only the default thresholds, so they go without a question
+    p.setThresholds(unticked, 7, 11, 3);
+    p.setThresholds(otherCountry, 7, 11, 3);
     const PortafoglioRow keptBefore = *p.progetto.PortafoglioById(kept);
 
     p.answer({ QStringLiteral("Italia") }, [](TScegliAzioni &picker) {
@@ -262,9 +285,8 @@ TEST(StockPicker, OkMakesThePortfolioFollowExactlyTheTickedStocksOfTheChosenCoun
 
     EXPECT_EQ(portfolioKeys(p.progetto),
         (QStringList { QStringLiteral(" italia #14"), QStringLiteral("Italia#15") }))
-        << "the held stock that was unticked and every stock of the other countries are gone";
-    EXPECT_FALSE(p.progetto.PortafoglioById(held));
-    EXPECT_EQ(p.progetto.Operazioni().size(), 1) << "the held stock's operation stays";
+        << "the unticked stock and the stocks of the other countries are gone";
+    EXPECT_TRUE(p.script.messages.isEmpty());
 
     const PortafoglioRow keptAfter = *p.progetto.PortafoglioById(kept);
     EXPECT_EQ(keptAfter.MaxPerd, keptBefore.MaxPerd);
@@ -283,6 +305,114 @@ TEST(StockPicker, OkMakesThePortfolioFollowExactlyTheTickedStocksOfTheChosenCoun
     EXPECT_EQ(p.main.treeRebuilds, 1);
     EXPECT_EQ(p.main.progressLog,
         (QStringList { QStringLiteral(""), QStringLiteral("show"), QStringLiteral("Italia") }));
+}
+
+TEST(StockPicker, HeldStocksStayWhateverIsUntickedOrLeftUnchosen)
+{
+    Picker p;
+    // APPLE held in a country left out, ENEL held in the chosen one, and a row that lost its
+    // held flag while its operation is still open
+    const int apple = p.hold(QStringLiteral("USA"), 5);
+    const int enel = p.hold(QStringLiteral("Italia"), 13);
+    const int eni = p.hold(QStringLiteral("Italia"), 14);
+    PortafoglioRow flagLost = *p.progetto.PortafoglioById(eni);
+    flagLost.Acquistate = false;
+    p.progetto.UpdatePortafoglio(flagLost);
+    const int followedOnly = p.follow(QStringLiteral("USA"), 6);
+    p.setThresholds(followedOnly, 7, 11, 3);
+
+    bool enelLocked = false;
+    QStringList tickedAfterClicks;
+    p.answer({ QStringLiteral("Italia") }, [&](TScegliAzioni &picker) {
+        const QStandardItem *enelNode = node(*picker.model(), QStringLiteral("Italia/FTSE MIB/ENEL"));
+        enelLocked = enelNode->checkState() == Qt::Checked
+            && !(enelNode->flags() & Qt::ItemIsUserCheckable);
+        // the country, the held stock itself, then GENERALI
+        click(*picker.model(), QStringLiteral("Italia"), false);
+        click(*picker.model(), QStringLiteral("Italia/FTSE MIB/ENEL"), false);
+        click(*picker.model(), QStringLiteral("Italia/FTSE MIB/GENERALI"), true);
+        tickedAfterClicks = allPaths(*picker.model(), true);
+        return int(QDialog::Accepted);
+    });
+    p.run();
+
+    EXPECT_TRUE(enelLocked) << "a held stock shows ticked and cannot be unticked";
+    EXPECT_EQ(tickedAfterClicks,
+        (QStringList { QStringLiteral("Italia"), QStringLiteral("Italia/FTSE MIB"),
+            QStringLiteral("Italia/FTSE MIB/ENEL"), QStringLiteral("Italia/FTSE MIB/GENERALI") }));
+    EXPECT_TRUE(p.script.messages.isEmpty()) << "nothing with thresholds of its own goes";
+
+    const auto held = [&](int id) {
+        const auto row = p.progetto.PortafoglioById(id);
+        return row && row->Quantita == 100 && row->id_Trans > 0;
+    };
+    EXPECT_TRUE(held(apple)) << "held in a country that was not chosen";
+    EXPECT_TRUE(held(enel));
+    EXPECT_TRUE(held(eni)) << "its operation is still open";
+    EXPECT_FALSE(p.progetto.PortafoglioById(followedOnly));
+    // every open operation still has its holding
+    for (const OperazioneRow &op : p.progetto.Operazioni()) {
+        const QList<PortafoglioRow> rows = p.progetto.Portafoglio();
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+            [&](const PortafoglioRow &r) { return r.id_Trans == op.id; }))
+            << op.NomeAzione.toStdString();
+    }
+    EXPECT_EQ(p.main.treeRebuilds, 1);
+}
+
+TEST(StockPicker, RemovingStocksWithThresholdsOfTheirOwnAsksFirst)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(PortafoglioRow &)> set;
+    };
+    const Case cases[] = {
+        { "maximum loss", [](PortafoglioRow &r) { r.MaxPerd = 20; } },
+        { "maximum gain", [](PortafoglioRow &r) { r.MaxGua = 30; } },
+        { "trailing stop", [](PortafoglioRow &r) { r.Stop = 5; } },
+        { "upper price level", [](PortafoglioRow &r) { r.Massimo = 12.5; } },
+        { "lower price level", [](PortafoglioRow &r) { r.Minimo = 4.25; } },
+    };
+    for (const Case &c : cases) {
+        for (const auto answer : { QMessageBox::Yes, QMessageBox::No }) {
+            Picker p;
+            const int own = p.follow(QStringLiteral("USA"), 5);
+            p.setThresholds(own, 7, 11, 3);
+            PortafoglioRow row = *p.progetto.PortafoglioById(own);
+            c.set(row);
+            p.progetto.UpdatePortafoglio(row);
+            const int plain = p.follow(QStringLiteral("USA"), 6);
+            p.setThresholds(plain, 7, 11, 3);
+
+            QList<std::tuple<QString, QString, QMessageBox::StandardButtons,
+                QMessageBox::StandardButton>>
+                boxes;
+            dialogHooks().runMessage = [&](QMessageBox &box) {
+                boxes.append({ box.windowTitle(), box.text(), box.standardButtons(),
+                    box.standardButton(box.defaultButton()) });
+                return answer;
+            };
+            p.answer({ QStringLiteral("Italia") }, [](TScegliAzioni &picker) {
+                click(*picker.model(), QStringLiteral("Italia/FTSE MIB/GENERALI"), true);
+                return int(QDialog::Accepted);
+            });
+            p.run();
+
+            ASSERT_EQ(boxes.size(), 1) << c.what;
+            EXPECT_EQ(boxes[0],
+                std::make_tuple(QStringLiteral("Tavrel"), Str(267),
+                    QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No),
+                    QMessageBox::No))
+                << c.what;
+            EXPECT_EQ(p.progetto.PortafoglioById(own).has_value(), answer == QMessageBox::No)
+                << c.what << ": No keeps the stock with its thresholds";
+            EXPECT_FALSE(p.progetto.PortafoglioById(plain)) << c.what;
+            EXPECT_EQ(portfolioKeys(p.progetto).filter(QStringLiteral("Italia#")),
+                QStringList { QStringLiteral("Italia#17") })
+                << c.what << ": the rest of the choice applies either way";
+        }
+    }
 }
 
 TEST(StockPicker, CancelInEitherWindowChangesNothing)

@@ -325,3 +325,43 @@ TEST(ApplySplits, EachRowGetsTheCompoundedAdjustmentOfTheSplitsAfterItsDayInOneT
     for (const QuoteRow &r : quotes.Valute())
         EXPECT_EQ(r.Split, 900) << r.Data.toString(Qt::ISODate).toStdString();
 }
+
+TEST(ApplySplits, SplitsThatCompoundBeyondWhatPricesCanHoldAreRefusedChangingNothing)
+{
+    TestRoot root;
+    const QString path = root.file(QStringLiteral("Quotazioni/Italia/5.tvr"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    TQuotazioni quotes;
+    quotes.OpenQuoteFile(path);
+    for (const char *day : {"2005-05-31", "2006-03-01", "2007-01-01"})
+        insertQuote(quotes, day, 10, 33);
+
+    struct Case
+    {
+        const char *what;
+        QList<std::pair<const char *, double>> splits;
+    };
+    const Case cases[] = {
+        {"one split of 1e300 %", {{"2006-01-01", 1e300}}},
+        {"two that overflow once compounded", {{"2006-01-01", 1e200}, {"2006-06-01", 1e200}}},
+        // small enough over both, but the rows between them get the second alone
+        {"a later one too large for the rows between",
+         {{"2005-06-01", -99.9999999999999}, {"2006-06-01", 1e16}}},
+        {"next to nothing once compounded", {{"2006-01-01", -99.9999999}, {"2006-06-01", -99.9999999}}},
+        {"a split of -100 %", {{"2006-01-01", -100}}},
+    };
+    for (const Case &c : cases) {
+        RunSql(quotes.database(), QStringLiteral("DELETE FROM Split"));
+        for (const auto &[day, split] : c.splits)
+            quotes.SaveSplit({0, QDate::fromString(QString::fromLatin1(day), Qt::ISODate), split});
+        EXPECT_THROW(quotes.ApplySplits(), StoreError) << c.what;
+        for (const QuoteRow &r : quotes.Valute())
+            EXPECT_EQ(r.Split, 33) << c.what << " " << r.Data.toString(Qt::ISODate).toStdString();
+    }
+
+    // a reverse split of a million to one is real enough
+    RunSql(quotes.database(), QStringLiteral("DELETE FROM Split"));
+    quotes.SaveSplit({0, QDate(2006, 1, 1), 99999900});
+    quotes.ApplySplits();
+    EXPECT_DOUBLE_EQ(quotes.Valute().first().ChiusuraSplit(), 1e7);
+}
