@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -49,20 +50,21 @@ std::optional<QStringList> historyTable(const QStringList &answer)
     return lines;
 }
 
-// the year of the newest day whose date can be read
-int newestYear(const QStringList &lines)
+// whether a line of the answer is a day of the period asked for
+bool holdsDayWithin(const QStringList &lines, const QDate &from, const QDate &to)
 {
-    for (const QString &line : lines) {
+    return std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
         const QDate date = ParseHistoryLine(line).date;
-        if (date.isValid())
-            return date.year();
-    }
-    return 0;
+        return date.isValid() && date >= from && date <= to;
+    });
 }
 
-// The half-years of one stock, newest first, until the service has nothing more.
+// The half-years of one stock, newest first, until a year without a day in either half. A bar
+// dated outside its period (an exchange ahead of UTC) is kept for its own day but decides
+// nothing. Whatever a period wholly before the first stored day answers is no gap: a service
+// may answer the periods before a listing with an error.
 FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &stock,
-    const QDate &last, IProgress &progress)
+    const QDate &last, const QDate &firstStored, IProgress &progress)
 {
     const int current = ctx.today.year();
     const int first = last.isValid() ? last.year() : kEarliestYear;
@@ -70,42 +72,50 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
     progress.setInnerPosition(0);
 
     FetchedHistory fetched;
-    QStringList response; // of the last request that left a readable answer
     int year = current;
-    // false when the year loop is to stop
+    enum class Answer { Days, NoDays, Unreadable };
     const auto fetchHalf = [&](HalfYear half) {
         const QString &name = stock.stock.NomeAzione;
+        const QDate from = halfYearStart(year, half);
+        const QDate to = from.addMonths(6).addDays(-1);
+        const bool beforeListing = firstStored.isValid() && to < firstStored;
         QString notATable;
         DownloadHistoryToFile(ctx.source, ctx.historyBaseUrl, stock.stock.NomeDown, year, half,
             ScratchFilePath(), kQuiet, name, &notATable, &fetched.splits);
         if (QFileInfo::exists(ScratchFilePath())) {
             const auto table = historyTable(ReadResponseLines(ScratchFilePath()));
             RemoveScratchFile();
-            // an answer that cannot be read fails as a request does, and ends the years
-            if (!table) {
-                ReportFailedDownload(kQuiet, name);
-                fetched.gap = true;
-                fetched.failure = Str(257);
-                return false;
+            if (table) {
+                fetched.lines += *table;
+                return holdsDayWithin(*table, from, to) ? Answer::Days : Answer::NoDays;
             }
-            response = *table;
-            fetched.lines += response;
-        } else if (halfYearStart(year, half) <= ctx.today) {
+            if (beforeListing)
+                return Answer::NoDays;
+            // an answer that cannot be read fails as a request does, and ends the years
+            fetched.gap = true;
+            fetched.failure = Str(257);
+            return Answer::Unreadable;
+        }
+        if (from <= ctx.today && !beforeListing) {
             fetched.gap = true;
             fetched.failure = notATable.isEmpty() ? Str(50) + QLatin1Char(' ') + name : notATable;
         }
-        // a failed request leaves the previous response to these tests
-        if (response.isEmpty())
-            return false;
-        return year >= newestYear(response);
+        return Answer::NoDays;
     };
     while (year >= first) {
         progress.keepAlive();
         progress.setInnerText(Str(42) + QLatin1Char(' ') + QString::number(year));
-        if (!fetchHalf(HalfYear::First) || !fetchHalf(HalfYear::Second))
+        const Answer firstHalf = fetchHalf(HalfYear::First);
+        if (firstHalf == Answer::Unreadable)
+            break;
+        const Answer secondHalf = fetchHalf(HalfYear::Second);
+        if (secondHalf == Answer::Unreadable)
             break;
         progress.stepInner();
         --year;
+        // an empty first half may be the listing year's: only a whole year without days ends
+        if (firstHalf != Answer::Days && secondHalf != Answer::Days)
+            break;
     }
     RemoveScratchFile();
     progress.setInnerPosition(current - first);
@@ -146,7 +156,9 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, I
     if (stock.stock.TipoDown != 0)
         return;
 
-    const FetchedHistory fetched = fetchYears(ctx, stock, created ? QDate() : last, progress);
+    const QDate firstStored = ctx.quotazioni.FirstQuoteDay().value_or(QDate());
+    const FetchedHistory fetched
+        = fetchYears(ctx, stock, created ? QDate() : last, firstStored, progress);
     progress.setInnerText(Str(43));
     const HistoryMerge merge
         = MergeHistory(ctx.quotazioni, stock.stock.id, stock.country, fetched.lines);

@@ -142,8 +142,8 @@ TEST_F(Orchestration, ACommandDownloadWithNothingToReportShowsNothing)
     EXPECT_EQ(windows.count(), 2);
     EXPECT_TRUE(orchestrator.forceHistoryRefresh());
     EXPECT_FALSE(orchestrator.running());
-    // two halves of this year, the first of the last, one quote
-    EXPECT_EQ(sim.requests().size(), 4);
+    // two halves of this year, two of the last, one quote
+    EXPECT_EQ(sim.requests().size(), 5);
 
     // a download by command does not switch on a timer that was off
     window.timerEnabled = false;
@@ -274,8 +274,8 @@ TEST_F(Orchestration, NoDownloadStartsInsideAnother)
     });
     orchestrator.AScaricaQuotazioniExecute();
     EXPECT_GT(pauses, 0);
-    // two halves of this year, the first of the last, one quote
-    EXPECT_EQ(sim.requests().size(), 4);
+    // two halves of this year, two of the last, one quote
+    EXPECT_EQ(sim.requests().size(), 5);
     EXPECT_EQ(window.events.count(QStringLiteral("tree")), 1);
 }
 
