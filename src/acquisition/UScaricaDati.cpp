@@ -24,6 +24,22 @@ struct FetchedHistory
     bool gap = false; // a half-year already begun failed or could not be read
     QList<ChartSplit> splits; // the splits the answers report
     QString failure; // what made the gap
+    QString reason; // the same, for the report line
+    QDate gapFrom, gapTo; // the newest period missing
+    bool serviceReached = false; // a gap that is not only the service's being out of reach
+
+    void markGap(const QDate &from, const QDate &to, const QString &text, const QString &why,
+        DownloadOutcome outcome)
+    {
+        if (!gap) {
+            gapFrom = from;
+            gapTo = to;
+            failure = text;
+            reason = why;
+        }
+        gap = true;
+        serviceReached = serviceReached || outcome != DownloadOutcome::Unreachable;
+    }
 };
 
 QDate halfYearStart(int year, HalfYear half)
@@ -80,8 +96,9 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
         const QDate to = from.addMonths(6).addDays(-1);
         const bool beforeListing = firstStored.isValid() && to < firstStored;
         QString notATable;
-        DownloadHistoryToFile(ctx.source, ctx.historyBaseUrl, stock.stock.NomeDown, year, half,
-            ScratchFilePath(), kQuiet, name, &notATable, &fetched.splits);
+        const DownloadOutcome outcome
+            = DownloadHistoryToFile(ctx.source, ctx.historyBaseUrl, stock.stock.NomeDown, year,
+                half, ScratchFilePath(), kQuiet, name, &notATable, &fetched.splits);
         if (QFileInfo::exists(ScratchFilePath())) {
             const auto table = historyTable(ReadResponseLines(ScratchFilePath()));
             RemoveScratchFile();
@@ -92,13 +109,17 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
             if (beforeListing)
                 return Answer::NoDays;
             // an answer that cannot be read fails as a request does, and ends the years
-            fetched.gap = true;
-            fetched.failure = Str(257);
+            fetched.markGap(from, to, Str(257), Str(257), DownloadOutcome::NotATable);
             return Answer::Unreadable;
         }
         if (from <= ctx.today && !beforeListing) {
-            fetched.gap = true;
-            fetched.failure = notATable.isEmpty() ? Str(50) + QLatin1Char(' ') + name : notATable;
+            if (outcome == DownloadOutcome::Unreachable)
+                fetched.markGap(
+                    from, to, UnreachableServiceLine(ctx.historyBaseUrl), Str(268), outcome);
+            else if (!notATable.isEmpty())
+                fetched.markGap(from, to, notATable, notATable, outcome);
+            else
+                fetched.markGap(from, to, Str(50) + QLatin1Char(' ') + name, Str(268), outcome);
         }
         return Answer::NoDays;
     };
@@ -142,6 +163,15 @@ void offerNewSplits(const DownloadContext &ctx, const QString &name, const QList
     }
 }
 
+// one line per stock whose history has a gap, whatever the number of half-years missing
+void reportGap(const QString &name, const FetchedHistory &fetched)
+{
+    const QLocale locale;
+    DownloadErrorLog() += Str(267).arg(name, locale.toString(fetched.gapFrom, QLocale::ShortFormat),
+                              locale.toString(fetched.gapTo, QLocale::ShortFormat), fetched.reason)
+        + QLatin1Char('\r');
+}
+
 void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, IProgress &progress,
     bool forceHistoryRefresh)
 {
@@ -168,10 +198,13 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, I
         ctx.archivio.SetUltimoStorico(stock.stock.id, ctx.today);
     offerNewSplits(ctx, stock.stock.NomeAzione, fetched.splits);
     FeedHealth health;
-    if (fetched.gap)
-        health.recordFailure(
-            stock.country, stock.stock.id, fetched.failure, QDateTime::currentDateTime());
-    else
+    if (fetched.gap) {
+        health.recordFailure(stock.country, stock.stock.id, fetched.failure,
+            QDateTime::currentDateTime(), Feed::History);
+        // a service out of reach has its one line already
+        if (fetched.serviceReached)
+            reportGap(stock.stock.NomeAzione, fetched);
+    } else
         health.recordHistory(stock.country, stock.stock.id, QDateTime::currentDateTime());
 }
 

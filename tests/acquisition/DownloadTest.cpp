@@ -257,8 +257,9 @@ TEST_F(Downloads, AFailedOrUnreadableHalfYearStopsOrNotAndTheStockIsTriedAgain)
         const auto rows = quotesOf(kEni);
         EXPECT_EQ(rows.size(), qsizetype(expected)) << c.what;
         EXPECT_EQ(stock(kEni).UltimoStorico.isValid(), c.stamped) << c.what;
-        // history requests are quiet
-        EXPECT_TRUE(DownloadErrorLog().isEmpty()) << c.what;
+        // one line for a stock whose history has a gap, however many half-years it lacks
+        EXPECT_EQ(DownloadErrorLog().count(QLatin1Char('\r')), c.stamped ? 0 : 1) << c.what;
+        EXPECT_EQ(DownloadErrorLog().startsWith(QStringLiteral("ENI: ")), !c.stamped) << c.what;
     }
 }
 
@@ -616,6 +617,20 @@ TEST_F(Downloads, TheChartSourceFillsTheSameRowsAsTheTableSource)
         EXPECT_NE(agent.find("Tavrel/"), std::string::npos) << agent;
 }
 
+namespace {
+
+// the report line of ENI's history missing from January to June 2024
+QString gapLine(const QString &reason)
+{
+    const QLocale locale;
+    return Str(267).arg(QStringLiteral("ENI"),
+               locale.toString(QDate(2024, 1, 1), QLocale::ShortFormat),
+               locale.toString(QDate(2024, 6, 30), QLocale::ShortFormat), reason)
+        + QLatin1Char('\r');
+}
+
+} // namespace
+
 TEST_F(Downloads, TheChartSourceLeavesOutNullDaysAndFailsOnAnswersThatAreNoQuoteTable)
 {
     const QString notATable = Str(50) + QStringLiteral(" ENI: ") + Str(257) + QLatin1Char('\r');
@@ -656,7 +671,7 @@ TEST_F(Downloads, TheChartSourceLeavesOutNullDaysAndFailsOnAnswersThatAreNoQuote
             options([](QuotedOptions &o) { o.busy = { "chart/ENI.MI?" }; }), {}, true, 0 },
         { "an error answer for this half-year: no history, tried again",
             options([](QuotedOptions &o) { o.chartError = { "chart/ENI.MI?period1=1704067200" }; }),
-            {}, false, 0 },
+            gapLine(Str(257)), false, 0 },
     };
     for (const auto &c : cases) {
         quotazioni.CloseQuoteFile();
@@ -718,6 +733,7 @@ TEST_F(Downloads, TheChartSourceOffersOnlySplitsTheSplitListLacks)
 TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
 {
     const QString requestFailed = Str(50) + QStringLiteral(" ENI");
+    const QString quoteNotATable = requestFailed + QStringLiteral(": ") + Str(257) + '\r';
     const struct
     {
         const char *what;
@@ -728,23 +744,24 @@ TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
         bool quote;
         const QString failure; // ENI's last failure text
         bool failing;
+        QString log; // the report
     } cases[] = {
-        { "all well", QuoteSource::Simulator, "", "", true, true, QString(), false },
+        { "all well", QuoteSource::Simulator, "", "", true, true, QString(), false, {} },
         { "no quote", QuoteSource::Simulator, "quotes.csv?s=ENI.MI&", "", true, false,
-            requestFailed, true },
+            requestFailed, true, requestFailed + '\r' },
         { "a page for the quote", QuoteSource::Simulator, "", "quotes.csv?s=ENI.MI&", true, false,
-            Str(257), true },
-        // the quote that follows succeeds, so the stock is well again
+            Str(257), true, quoteNotATable },
+        // the quote that follows succeeds, but the history still has its gap
         { "a page for the history", QuoteSource::Simulator, "", "table.csv?s=ENI.MI&", false,
-            true, Str(257), false },
+            true, Str(257), true, gapLine(Str(257)) },
         { "no history", QuoteSource::Simulator, "table.csv?s=ENI.MI&a=00&b=01&c=2024", "", false,
-            true, requestFailed, false },
+            true, requestFailed, true, gapLine(Str(268)) },
         { "a chart page for the quote", QuoteSource::Chart, "", "chart/ENI.MI?range", true, false,
-            Str(257), true },
+            Str(257), true, quoteNotATable },
         { "a chart page for the history", QuoteSource::Chart, "", "chart/ENI.MI?period1", false,
-            true, Str(257), false },
+            true, Str(257), true, gapLine(Str(257)) },
         { "no chart quote", QuoteSource::Chart, "chart/ENI.MI?range", "", true, false,
-            requestFailed, true },
+            requestFailed, true, requestFailed + '\r' },
     };
     follow(kEni);
     follow(kFerrari);
@@ -761,6 +778,7 @@ TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
             QFile::remove(QuoteFilePath(QStringLiteral("Italia"), id));
         }
         QFile::remove(FeedHealth::DefaultPath());
+        DownloadErrorLog().clear();
         const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
 
         DownloadContext ctx = context(sim);
@@ -774,6 +792,7 @@ TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
         EXPECT_EQ(eni.failure, c.failure) << c.what;
         EXPECT_EQ(eni.lastFailure.isValid(), !c.failure.isEmpty()) << c.what;
         EXPECT_EQ(eni.failing, c.failing) << c.what;
+        EXPECT_EQ(DownloadErrorLog().toStdString(), c.log.toStdString()) << c.what;
         for (const QDateTime &when : { eni.lastHistory, eni.lastQuote, eni.lastFailure })
             EXPECT_TRUE(!when.isValid() || when >= start) << c.what;
         // the other stock is untouched by ENI's failures
@@ -781,4 +800,40 @@ TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
         EXPECT_TRUE(ferrari.lastHistory.isValid() && ferrari.lastQuote.isValid()) << c.what;
         EXPECT_FALSE(ferrari.lastFailure.isValid()) << c.what;
     }
+}
+
+// With nothing listening at the service's address, the report says so once, by the address,
+// rather than once per stock and request; each stock still keeps its failure.
+TEST_F(Downloads, AServiceThatCannotBeReachedIsReportedOnceByItsAddress)
+{
+    QString address;
+    {
+        Simulator gone(root);
+        address = gone.baseUrl();
+    }
+    follow(kEni);
+    follow(kFerrari);
+    for (const QuoteSource source : { QuoteSource::Simulator, QuoteSource::Chart }) {
+        quotazioni.CloseQuoteFile();
+        for (const int id : { kEni, kFerrari }) {
+            archivio.SetUltimoStorico(id, QDate());
+            QFile::remove(QuoteFilePath(QStringLiteral("Italia"), id));
+        }
+        DownloadErrorLog().clear();
+        DownloadContext ctx(progetto, archivio, quotazioni, window, windows.factory());
+        ctx.historyBaseUrl = address;
+        ctx.quotesBaseUrl = address;
+        ctx.today = Simulator::today();
+        ctx.source = source;
+        AScaricaDatiExecute(ctx);
+        AScaricaRealExecute(ctx);
+
+        EXPECT_EQ(DownloadErrorLog(), Str(269).arg(address) + QLatin1Char('\r'));
+        const FeedHealthRow eni = FeedHealth().row(QStringLiteral("Italia"), kEni);
+        EXPECT_TRUE(eni.historyFailing && eni.quoteFailing);
+        EXPECT_EQ(eni.failure, UnreachableServiceLine(address));
+    }
+    // the simulator's own address says how to start it
+    EXPECT_EQ(UnreachableServiceLine(DefaultServiceAddress()),
+        Str(269).arg(DefaultServiceAddress()) + QLatin1Char(' ') + Str(270));
 }
