@@ -8,6 +8,8 @@
 
 #include <QSqlRecord>
 
+#include <cmath>
+
 namespace {
 
 const QStringList kPortfolioTables = {
@@ -326,12 +328,15 @@ QList<CashMovement> TProgetto::Contanti() const
 
 void TProgetto::recomputeBalances()
 {
-    const QList<CashMovement> rows = Contanti();
-    double balance = rows.isEmpty() ? 0.0 : rows.first().Quantita; // the opening balance stays
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        balance += rows.at(i).Modifica;
-        if (balance != rows.at(i).Quantita)
-            RunSql(m_db, QStringLiteral("UPDATE Contanti SET Quantita=? WHERE id=?"), {balance, rows.at(i).id});
+    // every balance is the running sum of the movements in day order (id order within a day),
+    // so a movement dated before the others moves every later balance, never the opening one
+    double balance = 0;
+    for (const CashMovement &m : Contanti()) {
+        balance += m.Modifica;
+        if (!std::isfinite(balance))
+            throw StoreError(Str(236) + Str(203));
+        if (balance != m.Quantita)
+            RunSql(m_db, QStringLiteral("UPDATE Contanti SET Quantita=? WHERE id=?"), {balance, m.id});
     }
 }
 
@@ -354,9 +359,11 @@ double TProgetto::CashBalance() const
 
 void TProgetto::appendCash(double amount, const QDate &day)
 {
-    const double latest = CashBalance();
+    if (!std::isfinite(amount))
+        throw StoreError(Str(236) + Str(203));
+    // the balance is filled in by the running sum below
     RunSql(m_db, QStringLiteral("INSERT INTO Contanti (Quantita, Modifica, Data) VALUES (?, ?, ?)"),
-           {amount + latest, amount, SqlDate(day)});
+           {0.0, amount, SqlDate(day)});
     recomputeBalances();
 }
 

@@ -141,7 +141,7 @@ public:
     bool CommitSale(int portafoglioId, const QDate &day, double valuta);
 
     QList<CashMovement> Contanti() const; // by Data
-    // Rewrites every balance after the first from the movements; never throws.
+    // Rewrites every balance as the running sum of the movements by Data, then id; never throws.
     void RecomputeCashBalances() noexcept;
     // The one way money enters or leaves the cash; one transaction.
     void AppendCashMovement(double amount, const QDate &day);

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,6 +133,11 @@ TEST(TProgetto, RecomputeCashBalances)
         {{{"2024-01-02", 1000, 1000}, {"2024-01-05", -300, 12}, {"2024-01-09", 50, -7}}, {1000, 700, 750}},
         // stored out of date order: the order of the days counts
         {{{"2024-02-01", 50, 0}, {"2024-01-02", 1000, 1000}, {"2024-01-05", -300, 0}}, {1000, 700, 750}},
+        // a wrong opening balance is put right as well: every balance is the sum of the amounts
+        {{{"2024-01-02", 1000, 4000}, {"2024-01-05", -300, 3700}}, {1000, 700}},
+        {{{"2024-01-02", 10, 99}}, {10}},
+        // within a day, the order of entry
+        {{{"2024-01-05", -300, 0}, {"2024-01-05", 1000, 0}, {"2024-01-02", 5, 0}}, {5, -295, 705}},
     };
     for (const Case &c : cases) {
         TestRoot root;
@@ -148,23 +155,74 @@ TEST(TProgetto, RecomputeCashBalances)
     }
 }
 
-TEST(TProgetto, AppendCashMovementBuildsOnTheLatestBalance)
+TEST(TProgetto, AppendCashMovementKeepsEveryBalanceTheRunningSum)
+{
+    struct Posting { QDate day; double amount; };
+    struct Case { std::vector<Posting> postings; std::vector<double> balances; double latest; };
+    const Case cases[] = {
+        {{{QDate(2024, 1, 2), 1000}, {QDate(2024, 1, 5), -300}, {QDate(2024, 1, 9), 50}}, {1000, 700, 750}, 750},
+        // back-dated before every movement: it opens with its own amount
+        {{{QDate(2024, 1, 2), 1000}, {QDate(2024, 1, 5), -300}, {QDate(2023, 12, 1), 10}},
+         {10, 1010, 710}, 710},
+        // back-dated between two movements, and a purchase before the first deposit
+        {{{QDate(2026, 4, 1), 5000}, {QDate(2026, 5, 1), -377.2}, {QDate(2026, 3, 2), -2500},
+          {QDate(2026, 4, 15), 100}},
+         {-2500, 2500, 2600, 2222.8}, 2222.8},
+        // the same day as an existing movement: after it
+        {{{QDate(2024, 1, 2), 1000}, {QDate(2024, 1, 2), -1}}, {1000, 999}, 999},
+    };
+    for (const Case &c : cases) {
+        TestRoot root;
+        root.addPortfolioFile(QStringLiteral("2.por"));
+        TProgetto progetto;
+        progetto.OpenPortfolio(QStringLiteral("2.por"));
+        EXPECT_EQ(progetto.CashBalance(), 0);
+        for (const Posting &p : c.postings)
+            progetto.AppendCashMovement(p.amount, p.day);
+        std::vector<double> balances;
+        for (const CashMovement &m : progetto.Contanti())
+            balances.push_back(m.Quantita);
+        ASSERT_EQ(balances.size(), c.balances.size());
+        for (std::size_t i = 0; i < balances.size(); ++i)
+            EXPECT_NEAR(balances[i], c.balances[i], 1e-9) << i;
+        EXPECT_NEAR(progetto.CashBalance(), c.latest, 1e-9);
+    }
+}
+
+TEST(TProgetto, FileWithWrongBalancesIsPutRightByTheNextPostingOnly)
+{
+    TestRoot root;
+    root.addPortfolioFile(QStringLiteral("2.por"));
+    {
+        TProgetto progetto;
+        progetto.OpenPortfolio(QStringLiteral("2.por"));
+        // as an earlier version left a back-dated movement: its balance took the latest one
+        RunSql(progetto.database(), QStringLiteral("INSERT INTO Contanti (Quantita, Modifica, Data) VALUES "
+                                                   "(1000, 1000, '2024-01-02'), (1010, 10, '2023-12-01')"));
+    }
+    TProgetto progetto;
+    progetto.OpenPortfolio(QStringLiteral("2.por"));
+    // opening changes nothing
+    EXPECT_EQ(progetto.Contanti().first().Quantita, 1010);
+    progetto.AppendCashMovement(-10, QDate(2024, 2, 1));
+    std::vector<double> balances;
+    for (const CashMovement &m : progetto.Contanti())
+        balances.push_back(m.Quantita);
+    EXPECT_EQ(balances, (std::vector<double>{10, 1010, 1000}));
+}
+
+TEST(TProgetto, AmountsThatAreNotFiniteAreRefusedWithNothingWritten)
 {
     TestRoot root;
     root.addPortfolioFile(QStringLiteral("2.por"));
     TProgetto progetto;
     progetto.OpenPortfolio(QStringLiteral("2.por"));
-    EXPECT_EQ(progetto.CashBalance(), 0);
-    progetto.AppendCashMovement(1000, QDate(2024, 1, 2));
-    progetto.AppendCashMovement(-300, QDate(2024, 1, 5));
-    progetto.AppendCashMovement(50, QDate(2024, 1, 9));
-    EXPECT_DOUBLE_EQ(progetto.CashBalance(), 750);
-    // a back-dated movement becomes the opening balance: its amount plus the latest balance
-    progetto.AppendCashMovement(10, QDate(2023, 12, 1));
-    std::vector<double> balances;
-    for (const CashMovement &m : progetto.Contanti())
-        balances.push_back(m.Quantita);
-    EXPECT_EQ(balances, (std::vector<double>{760, 1760, 1460, 1510}));
+    progetto.AppendCashMovement(1e308, QDate(2024, 1, 2));
+    for (const double amount : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(), 1e308})
+        EXPECT_THROW(progetto.AppendCashMovement(amount, QDate(2024, 1, 3)), StoreError) << amount;
+    ASSERT_EQ(progetto.Contanti().size(), 1);
+    EXPECT_EQ(progetto.CashBalance(), 1e308);
 }
 
 TEST(ComputedValues, OperationsAndValueHistory)
