@@ -210,9 +210,9 @@ DownloadOutcome fetchToFile(
 
 QString UnreachableServiceLine(const QString &baseUrl)
 {
-    QString line = Str(269).arg(baseUrl);
+    QString line = Str(273).arg(baseUrl);
     if (baseUrl == DefaultServiceAddress())
-        line += QLatin1Char(' ') + Str(270);
+        line += QLatin1Char(' ') + Str(274);
     return line;
 }
 

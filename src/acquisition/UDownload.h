@@ -33,7 +33,7 @@ void DownloadToFile(
 // DownloadErrorLog.
 void ReportFailedDownload(bool quiet, const QString &name, const QString &reason = QString());
 
-// String 269 with the base address and, for the simulator's default address, string 270.
+// String 273 with the base address and, for the simulator's default address, string 274.
 QString UnreachableServiceLine(const QString &baseUrl);
 
 // <ProgramFolder>/Tmp/down.txt, shared by every download, one at a time

@@ -115,11 +115,11 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
         if (from <= ctx.today && !beforeListing) {
             if (outcome == DownloadOutcome::Unreachable)
                 fetched.markGap(
-                    from, to, UnreachableServiceLine(ctx.historyBaseUrl), Str(268), outcome);
+                    from, to, UnreachableServiceLine(ctx.historyBaseUrl), Str(272), outcome);
             else if (!notATable.isEmpty())
                 fetched.markGap(from, to, notATable, notATable, outcome);
             else
-                fetched.markGap(from, to, Str(50) + QLatin1Char(' ') + name, Str(268), outcome);
+                fetched.markGap(from, to, Str(50) + QLatin1Char(' ') + name, Str(272), outcome);
         }
         return Answer::NoDays;
     };
@@ -167,7 +167,7 @@ void offerNewSplits(const DownloadContext &ctx, const QString &name, const QList
 void reportGap(const QString &name, const FetchedHistory &fetched)
 {
     const QLocale locale;
-    DownloadErrorLog() += Str(267).arg(name, locale.toString(fetched.gapFrom, QLocale::ShortFormat),
+    DownloadErrorLog() += Str(271).arg(name, locale.toString(fetched.gapFrom, QLocale::ShortFormat),
                               locale.toString(fetched.gapTo, QLocale::ShortFormat), fetched.reason)
         + QLatin1Char('\r');
 }

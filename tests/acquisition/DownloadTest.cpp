@@ -623,7 +623,7 @@ namespace {
 QString gapLine(const QString &reason)
 {
     const QLocale locale;
-    return Str(267).arg(QStringLiteral("ENI"),
+    return Str(271).arg(QStringLiteral("ENI"),
                locale.toString(QDate(2024, 1, 1), QLocale::ShortFormat),
                locale.toString(QDate(2024, 6, 30), QLocale::ShortFormat), reason)
         + QLatin1Char('\r');
@@ -755,7 +755,7 @@ TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
         { "a page for the history", QuoteSource::Simulator, "", "table.csv?s=ENI.MI&", false,
             true, Str(257), true, gapLine(Str(257)) },
         { "no history", QuoteSource::Simulator, "table.csv?s=ENI.MI&a=00&b=01&c=2024", "", false,
-            true, requestFailed, true, gapLine(Str(268)) },
+            true, requestFailed, true, gapLine(Str(272)) },
         { "a chart page for the quote", QuoteSource::Chart, "", "chart/ENI.MI?range", true, false,
             Str(257), true, quoteNotATable },
         { "a chart page for the history", QuoteSource::Chart, "", "chart/ENI.MI?period1", false,
@@ -828,12 +828,12 @@ TEST_F(Downloads, AServiceThatCannotBeReachedIsReportedOnceByItsAddress)
         AScaricaDatiExecute(ctx);
         AScaricaRealExecute(ctx);
 
-        EXPECT_EQ(DownloadErrorLog(), Str(269).arg(address) + QLatin1Char('\r'));
+        EXPECT_EQ(DownloadErrorLog(), Str(273).arg(address) + QLatin1Char('\r'));
         const FeedHealthRow eni = FeedHealth().row(QStringLiteral("Italia"), kEni);
         EXPECT_TRUE(eni.historyFailing && eni.quoteFailing);
         EXPECT_EQ(eni.failure, UnreachableServiceLine(address));
     }
     // the simulator's own address says how to start it
     EXPECT_EQ(UnreachableServiceLine(DefaultServiceAddress()),
-        Str(269).arg(DefaultServiceAddress()) + QLatin1Char(' ') + Str(270));
+        Str(273).arg(DefaultServiceAddress()) + QLatin1Char(' ') + Str(274));
 }

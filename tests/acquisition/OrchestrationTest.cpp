@@ -173,9 +173,9 @@ TEST_F(Orchestration, ACommandDownloadWithAFailureMailsThenShowsTheReport)
 
     // the history's gap, then the failed quote
     const QLocale locale;
-    const QString log = Str(267).arg(QStringLiteral("ENI"),
+    const QString log = Str(271).arg(QStringLiteral("ENI"),
                             locale.toString(QDate(2024, 1, 1), QLocale::ShortFormat),
-                            locale.toString(QDate(2024, 6, 30), QLocale::ShortFormat), Str(268))
+                            locale.toString(QDate(2024, 6, 30), QLocale::ShortFormat), Str(272))
         + QLatin1Char('\r') + Str(50) + QStringLiteral(" ENI\r");
     EXPECT_EQ(DownloadErrorLog(), log);
     EXPECT_EQ(

@@ -86,9 +86,9 @@ TEST_F(Transport, AFailureLeavesNoFileAndOneLineUnlessQuietOrAnIndex)
         { "index", QuoteAddress(sim.baseUrl(), QStringLiteral("GONE")), false, "^IDX", {} },
         // no service at all: the address, not the stock
         { "refused", QuoteAddress(refused, QStringLiteral("ENI.MI")), false, "Alfa",
-            Str(269).arg(refused) + QLatin1Char('\r') },
+            Str(273).arg(refused) + QLatin1Char('\r') },
         { "refused, quiet", QuoteAddress(refused, QStringLiteral("ENI.MI")), true, "Alfa",
-            Str(269).arg(refused) + QLatin1Char('\r') },
+            Str(273).arg(refused) + QLatin1Char('\r') },
         { "never answered", QuoteAddress(sim.baseUrl(), QStringLiteral("STUCK")), false, "Alfa",
             failed },
         { "oversized", QuoteAddress(sim.baseUrl(), QStringLiteral("HUGE")), false, "Alfa", failed },
@@ -116,7 +116,7 @@ TEST_F(Transport, AFailureLeavesNoFileAndOneLineUnlessQuietOrAnIndex)
     for (const char *name : { "Alfa", "Beta" })
         DownloadToFile(QuoteAddress(refused, QStringLiteral("ENI.MI")), ScratchFilePath(), false,
             QString::fromLatin1(name));
-    EXPECT_EQ(DownloadErrorLog(), Str(269).arg(refused) + QLatin1Char('\r'));
+    EXPECT_EQ(DownloadErrorLog(), Str(273).arg(refused) + QLatin1Char('\r'));
 }
 
 TEST_F(Transport, WindowMessagesRunWhileARequestWaits)
