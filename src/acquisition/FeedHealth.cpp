@@ -11,7 +11,20 @@ constexpr const char *kHistory = "Storico";
 constexpr const char *kQuote = "Quotazione";
 constexpr const char *kFailureTime = "ErroreOra";
 constexpr const char *kFailure = "Errore";
+constexpr const char *kHistoryFailing = "StoricoInErrore";
+constexpr const char *kQuoteFailing = "QuotazioneInErrore";
+// one mark for both feeds, as files written before they were kept apart have it
 constexpr const char *kFailing = "InErrore";
+
+const char *successKey(Feed feed)
+{
+    return feed == Feed::History ? kHistory : kQuote;
+}
+
+const char *failingKey(Feed feed)
+{
+    return feed == Feed::History ? kHistoryFailing : kQuoteFailing;
+}
 
 // one group per stock; the country's case does not make a second stock
 QString group(const QString &country, int stockId)
@@ -53,37 +66,40 @@ FeedHealthRow FeedHealth::row(const QString &country, int stockId) const
     row.lastQuote = readStamp(ini, kQuote);
     row.lastFailure = readStamp(ini, kFailureTime);
     row.failure = ini.value(QLatin1String(kFailure)).toString();
-    row.failing = ini.value(QLatin1String(kFailing), false).toBool();
+    const bool failing = ini.value(QLatin1String(kFailing), false).toBool();
+    row.historyFailing = ini.value(QLatin1String(kHistoryFailing), failing).toBool();
+    row.quoteFailing = ini.value(QLatin1String(kQuoteFailing), failing).toBool();
+    row.failing = row.historyFailing || row.quoteFailing;
     return row;
 }
 
 void FeedHealth::recordSuccess(
-    const QString &country, int stockId, const char *key, const QDateTime &when)
+    const QString &country, int stockId, Feed feed, const QDateTime &when)
 {
     QSettings ini(m_path, QSettings::IniFormat);
     ini.beginGroup(group(country, stockId));
-    ini.setValue(QLatin1String(key), stamp(when));
-    ini.setValue(QLatin1String(kFailing), false);
+    ini.setValue(QLatin1String(successKey(feed)), stamp(when));
+    ini.setValue(QLatin1String(failingKey(feed)), false);
 }
 
 void FeedHealth::recordHistory(const QString &country, int stockId, const QDateTime &when)
 {
-    recordSuccess(country, stockId, kHistory, when);
+    recordSuccess(country, stockId, Feed::History, when);
 }
 
 void FeedHealth::recordQuote(const QString &country, int stockId, const QDateTime &when)
 {
-    recordSuccess(country, stockId, kQuote, when);
+    recordSuccess(country, stockId, Feed::Quote, when);
 }
 
 void FeedHealth::recordFailure(
-    const QString &country, int stockId, const QString &text, const QDateTime &when)
+    const QString &country, int stockId, const QString &text, const QDateTime &when, Feed feed)
 {
     QSettings ini(m_path, QSettings::IniFormat);
     ini.beginGroup(group(country, stockId));
     ini.setValue(QLatin1String(kFailureTime), stamp(when));
     ini.setValue(QLatin1String(kFailure), text);
-    ini.setValue(QLatin1String(kFailing), true);
+    ini.setValue(QLatin1String(failingKey(feed)), true);
 }
 
 QString FeedHealthText(const FeedHealthRow &row, const QLocale &locale)

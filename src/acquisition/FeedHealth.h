@@ -11,13 +11,17 @@ struct FeedHealthRow
     QDateTime lastQuote; // the last current quote that could be read
     QDateTime lastFailure;
     QString failure; // the text of the last failure
-    bool failing = false; // the last download of the stock failed
+    bool historyFailing = false; // the last history download left a gap
+    bool quoteFailing = false; // the last current quote could not be had
+    bool failing = false; // either of the two
 
     bool empty() const
     {
         return !lastHistory.isValid() && !lastQuote.isValid() && !lastFailure.isValid();
     }
 };
+
+enum class Feed { History, Quote };
 
 // The per-stock download outcomes, kept in their own INI file beside Tavrel.ini so that no
 // registry, portfolio or quote table changes. Each record is one write of one stock.
@@ -27,17 +31,18 @@ public:
     explicit FeedHealth(QString path = DefaultPath());
 
     FeedHealthRow row(const QString &country, int stockId) const;
-    // a success ends the failing state; a failure keeps the successes it follows
+    // A success ends the failing state of its own feed only: a quote had today says nothing of a
+    // gap in the history. A failure keeps the successes it follows.
     void recordHistory(const QString &country, int stockId, const QDateTime &when);
     void recordQuote(const QString &country, int stockId, const QDateTime &when);
     void recordFailure(
-        const QString &country, int stockId, const QString &text, const QDateTime &when);
+        const QString &country, int stockId, const QString &text, const QDateTime &when, Feed feed);
 
     // <ProgramFolder>/Salute.ini
     static QString DefaultPath();
 
 private:
-    void recordSuccess(const QString &country, int stockId, const char *key, const QDateTime &when);
+    void recordSuccess(const QString &country, int stockId, Feed feed, const QDateTime &when);
 
     QString m_path;
 };

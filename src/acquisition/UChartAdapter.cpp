@@ -30,13 +30,32 @@ std::optional<QJsonObject> firstResult(const QJsonDocument &answer)
     return results.first().toObject();
 }
 
-// the exchange's zone by name; its offset from UTC when the name is unknown here
-QTimeZone exchangeZone(const QJsonObject &meta)
+// the exchange's zone by name, when this machine knows it
+std::optional<QTimeZone> namedZone(const QJsonObject &meta)
 {
     const QByteArray name = meta.value(QLatin1String("exchangeTimezoneName")).toString().toUtf8();
     if (!name.isEmpty() && QTimeZone::isTimeZoneIdAvailable(name))
         return QTimeZone(name);
-    return QTimeZone(meta.value(QLatin1String("gmtoffset")).toInt());
+    return std::nullopt;
+}
+
+// the exchange's zone by name; its offset from UTC when the name is unknown here
+QTimeZone exchangeZone(const QJsonObject &meta)
+{
+    return namedZone(meta).value_or(QTimeZone(meta.value(QLatin1String("gmtoffset")).toInt()));
+}
+
+// The exchange's day of a daily bar. The offset alone is the one of the day the service answers,
+// an hour out for the bars across a summer-time change: bars stamped at the exchange's midnight
+// would fall on the day before. A daily bar is stamped at the open or at midnight, never in the
+// last hour of a day, so by the offset alone that hour belongs to the next day.
+QDate barDay(qint64 stamp, const QJsonObject &meta)
+{
+    if (const auto zone = namedZone(meta))
+        return QDateTime::fromSecsSinceEpoch(stamp, *zone).date();
+    constexpr qint64 kHour = 3600;
+    const qint64 offset = meta.value(QLatin1String("gmtoffset")).toInt();
+    return QDateTime::fromSecsSinceEpoch(stamp + offset + kHour, QTimeZone::utc()).date();
 }
 
 std::optional<double> number(const QJsonValue &value)
@@ -121,7 +140,7 @@ std::optional<QStringList> ChartHistoryLines(const QJsonDocument &answer)
         return std::nullopt;
     const QJsonObject quote = quotes.first().toObject();
     const QJsonObject adjusted = firstOf(indicators, QLatin1String("adjclose"));
-    const QTimeZone zone = exchangeZone(result->value(QLatin1String("meta")).toObject());
+    const QJsonObject meta = result->value(QLatin1String("meta")).toObject();
 
     const QJsonArray times = stamps.toArray();
     // the service lists the days oldest first; the parsers' callers want the newest first
@@ -130,7 +149,7 @@ std::optional<QStringList> ChartHistoryLines(const QJsonDocument &answer)
         const auto day = dayAt(quote, i);
         if (!stamp || !day)
             continue;
-        const QDate date = QDateTime::fromSecsSinceEpoch(qint64(*stamp), zone).date();
+        const QDate date = barDay(qint64(*stamp), meta);
         const double adjustedClose
             = numberAt(adjusted, QLatin1String("adjclose"), i).value_or(day->close);
         lines << date.toString(Qt::ISODate) + QLatin1Char(',') + priceText(day->open)
@@ -146,7 +165,7 @@ QList<ChartSplit> ChartSplits(const QJsonDocument &answer)
     const auto result = firstResult(answer);
     if (!result)
         return {};
-    const QTimeZone zone = exchangeZone(result->value(QLatin1String("meta")).toObject());
+    const QJsonObject meta = result->value(QLatin1String("meta")).toObject();
     const QJsonObject events = result->value(QLatin1String("events"))
                                    .toObject()
                                    .value(QLatin1String("splits"))
@@ -159,8 +178,7 @@ QList<ChartSplit> ChartSplits(const QJsonDocument &answer)
         const auto denominator = number(event.value(QLatin1String("denominator")));
         if (!stamp || !numerator || !denominator || *numerator <= 0 || *denominator <= 0)
             continue;
-        splits << ChartSplit { QDateTime::fromSecsSinceEpoch(qint64(*stamp), zone).date(),
-            *numerator, *denominator };
+        splits << ChartSplit { barDay(qint64(*stamp), meta), *numerator, *denominator };
     }
     std::sort(splits.begin(), splits.end(),
         [](const ChartSplit &a, const ChartSplit &b) { return a.day < b.day; });

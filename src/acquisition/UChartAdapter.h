@@ -15,7 +15,8 @@
 // body.
 
 // The header line and one line date,open,high,low,close,volume,adjusted close per day, newest
-// first. A day is the exchange's calendar day of its time stamp; a day with a price missing is
+// first. A day is the exchange's calendar day of its time stamp (with only the offset known, a
+// stamp in the last hour before midnight counts for the next day); a day with a price missing is
 // left out. A result without time stamps is a period without trading: the header alone.
 std::optional<QStringList> ChartHistoryLines(const QJsonDocument &answer);
 

@@ -45,8 +45,8 @@ size_t writeToFile(char *data, size_t size, size_t count, void *user)
 constexpr long kTooManyRequests = 429;
 
 // one blocking GET; true when a whole answer with a success status is in the file. The status
-// goes to status when there is one.
-bool fetch(const QString &address, QFile &file, long *status = nullptr)
+// goes to status when there is one; unreachable tells of a service that no connection reached.
+bool fetch(const QString &address, QFile &file, long *status = nullptr, bool *unreachable = nullptr)
 {
     if (!EnsureCurl())
         return false;
@@ -97,6 +97,9 @@ bool fetch(const QString &address, QFile &file, long *status = nullptr)
     curl_multi_remove_handle(multi.get(), h);
     if (status)
         *status = code;
+    if (unreachable)
+        *unreachable = result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST
+            || result == CURLE_COULDNT_RESOLVE_PROXY;
     return result == CURLE_OK && code < 400 && file.flush();
 }
 
@@ -123,7 +126,7 @@ void keepChartInterval()
 
 // A chart request into the file: once more after a pause when the service answers that it gets
 // too many. True when the answer is in the file.
-bool fetchChart(const QString &address, const QString &fileName)
+bool fetchChart(const QString &address, const QString &fileName, bool *unreachable)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -134,7 +137,7 @@ bool fetchChart(const QString &address, const QString &fileName)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
         long status = 0;
-        if (fetch(address, file, &status))
+        if (fetch(address, file, &status, unreachable))
             return true;
         if (status != kTooManyRequests)
             return false;
@@ -162,20 +165,61 @@ DownloadLimits &CurrentDownloadLimits()
     return limits;
 }
 
-void DownloadToFile(
+namespace {
+
+// the scheme, host and port of an address
+QString baseOf(const QString &address)
+{
+    return QUrl(address)
+        .adjusted(
+            QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString(QUrl::StripTrailingSlash);
+}
+
+// One line for a service that cannot be reached, however many requests found it so: the lines
+// of its stocks would only repeat it.
+DownloadOutcome unreachable(const QString &address)
+{
+    const QString line = UnreachableServiceLine(baseOf(address)) + QLatin1Char('\r');
+    if (!DownloadErrorLog().contains(line))
+        DownloadErrorLog() += line;
+    return DownloadOutcome::Unreachable;
+}
+
+DownloadOutcome fetchToFile(
     const QString &address, const QString &fileName, bool quiet, const QString &name)
 {
     bool ok = false;
+    bool noService = false;
     {
         QDir().mkpath(QFileInfo(fileName).absolutePath());
         QFile file(fileName);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            ok = fetch(address, file);
+            ok = fetch(address, file, nullptr, &noService);
     }
     if (ok)
-        return;
+        return DownloadOutcome::Fetched;
     QFile::remove(fileName);
+    if (noService)
+        return unreachable(address);
     ReportFailedDownload(quiet, name);
+    return DownloadOutcome::Failed;
+}
+
+} // namespace
+
+QString UnreachableServiceLine(const QString &baseUrl)
+{
+    QString line = Str(273).arg(baseUrl);
+    if (baseUrl == DefaultServiceAddress())
+        line += QLatin1Char(' ') + Str(274);
+    return line;
+}
+
+void DownloadToFile(
+    const QString &address, const QString &fileName, bool quiet, const QString &name)
+{
+    fetchToFile(address, fileName, quiet, name);
 }
 
 void ReportFailedDownload(bool quiet, const QString &name, const QString &reason)
@@ -272,14 +316,18 @@ QString ChartQuoteAddress(const QString &baseUrl, const QString &symbol)
 namespace {
 
 // The chart answer fetched into the file is replaced by its translation.
-void downloadChart(const QString &address, const QString &fileName, bool quiet, const QString &name,
+DownloadOutcome downloadChart(const QString &address, const QString &fileName, bool quiet,
+    const QString &name,
     const std::function<std::optional<QStringList>(const QJsonDocument &)> &translate,
     QString *notATable)
 {
-    if (!fetchChart(address, fileName)) {
+    bool noService = false;
+    if (!fetchChart(address, fileName, &noService)) {
         QFile::remove(fileName);
+        if (noService)
+            return unreachable(address);
         ReportFailedDownload(quiet, name);
-        return;
+        return DownloadOutcome::Failed;
     }
     std::optional<QStringList> lines;
     {
@@ -291,25 +339,24 @@ void downloadChart(const QString &address, const QString &fileName, bool quiet, 
         QFile file(fileName);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)
             && file.write(lines->join(QLatin1Char('\n')).toUtf8() + '\n') >= 0 && file.flush())
-            return;
+            return DownloadOutcome::Fetched;
     }
     QFile::remove(fileName);
     ReportFailedDownload(quiet, name, Str(257));
     if (notATable)
         *notATable = Str(257);
+    return DownloadOutcome::NotATable;
 }
 
 } // namespace
 
-void DownloadHistoryToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
-    int year, HalfYear half, const QString &fileName, bool quiet, const QString &name,
-    QString *notATable, QList<ChartSplit> *splits)
+DownloadOutcome DownloadHistoryToFile(QuoteSource source, const QString &baseUrl,
+    const QString &symbol, int year, HalfYear half, const QString &fileName, bool quiet,
+    const QString &name, QString *notATable, QList<ChartSplit> *splits)
 {
-    if (source == QuoteSource::Simulator) {
-        DownloadToFile(HistoryAddress(baseUrl, symbol, year, half), fileName, quiet, name);
-        return;
-    }
-    downloadChart(
+    if (source == QuoteSource::Simulator)
+        return fetchToFile(HistoryAddress(baseUrl, symbol, year, half), fileName, quiet, name);
+    return downloadChart(
         ChartHistoryAddress(baseUrl, symbol, year, half), fileName, quiet, name,
         [splits](const QJsonDocument &answer) {
             auto lines = ChartHistoryLines(answer);
@@ -320,14 +367,12 @@ void DownloadHistoryToFile(QuoteSource source, const QString &baseUrl, const QSt
         notATable);
 }
 
-void DownloadQuoteToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
-    const QString &fileName, const QString &name, QString *notATable)
+DownloadOutcome DownloadQuoteToFile(QuoteSource source, const QString &baseUrl,
+    const QString &symbol, const QString &fileName, const QString &name, QString *notATable)
 {
-    if (source == QuoteSource::Simulator) {
-        DownloadToFile(QuoteAddress(baseUrl, symbol), fileName, false, name);
-        return;
-    }
-    downloadChart(
+    if (source == QuoteSource::Simulator)
+        return fetchToFile(QuoteAddress(baseUrl, symbol), fileName, false, name);
+    return downloadChart(
         ChartQuoteAddress(baseUrl, symbol), fileName, false, name,
         [&](const QJsonDocument &answer) -> std::optional<QStringList> {
             if (const auto line = ChartQuoteLine(answer, symbol))

@@ -22,15 +22,19 @@ struct DownloadLimits
 DownloadLimits &CurrentDownloadLimits();
 
 // Fetches the address into the file with one HTTP GET, replacing the file. On any failure,
-// an HTTP error status included, no file is left and the failure is reported as below.
-// Nothing is raised. Window messages other than input keep running while the request waits,
-// so windows repaint.
+// an HTTP error status included, no file is left and the failure is reported as below, except
+// that a service no connection reaches (refused, or its host unknown) is reported once for its
+// address, with UnreachableServiceLine, whichever stock asked. Nothing is raised. Window
+// messages other than input keep running while the request waits, so windows repaint.
 void DownloadToFile(
     const QString &address, const QString &fileName, bool quiet, const QString &name);
 // The report of a failed request: unless quiet is true or the name begins with "^", string 50,
 // a space, the name, ": " and the reason when there is one, and a carriage return go to
 // DownloadErrorLog.
 void ReportFailedDownload(bool quiet, const QString &name, const QString &reason = QString());
+
+// String 273 with the base address and, for the simulator's default address, string 274.
+QString UnreachableServiceLine(const QString &baseUrl);
 
 // <ProgramFolder>/Tmp/down.txt, shared by every download, one at a time
 QString ScratchFilePath();
@@ -57,9 +61,11 @@ QString ChartQuoteAddress(const QString &baseUrl, const QString &symbol);
 // requests keep the interval of the limits, and an answer of too many requests is tried once
 // more after a pause before it counts as failed. An answer that is no quote table puts its
 // reason into notATable when one is given; the split events of a chart answer are added to
-// splits when it is given.
-void DownloadHistoryToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
-    int year, HalfYear half, const QString &fileName, bool quiet, const QString &name,
-    QString *notATable = nullptr, QList<ChartSplit> *splits = nullptr);
-void DownloadQuoteToFile(QuoteSource source, const QString &baseUrl, const QString &symbol,
-    const QString &fileName, const QString &name, QString *notATable = nullptr);
+// splits when it is given. The outcome says why no file is left.
+enum class DownloadOutcome { Fetched, Failed, NotATable, Unreachable };
+DownloadOutcome DownloadHistoryToFile(QuoteSource source, const QString &baseUrl,
+    const QString &symbol, int year, HalfYear half, const QString &fileName, bool quiet,
+    const QString &name, QString *notATable = nullptr, QList<ChartSplit> *splits = nullptr);
+DownloadOutcome DownloadQuoteToFile(QuoteSource source, const QString &baseUrl,
+    const QString &symbol, const QString &fileName, const QString &name,
+    QString *notATable = nullptr);

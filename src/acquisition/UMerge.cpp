@@ -59,6 +59,13 @@ double highestSince(const QSqlDatabase &db, const QDate &purchase)
     return q.next() ? DoubleFromSql(q.value(0)) : 0.0;
 }
 
+// the newest split's day; invalid when the stock has none
+QDate newestSplit(const TQuotazioni &quotes)
+{
+    const QList<SplitRow> splits = quotes.Splits();
+    return splits.isEmpty() ? QDate() : splits.first().Data;
+}
+
 } // namespace
 
 HistoryMerge MergeHistory(
@@ -67,6 +74,7 @@ HistoryMerge MergeHistory(
     HistoryMerge merge;
     DbTransaction transaction(quotes.database());
     PreparedStatement upsert(quotes.database(), kHistoryUpsert);
+    QDate oldest;
     for (const QString &line : lines) {
         const HistoryRecord r = ParseHistoryLine(line);
         if (!r.complete()) {
@@ -75,7 +83,13 @@ HistoryMerge MergeHistory(
         }
         upsert.run({ stockId, country, r.high, r.low, r.open, r.close, SqlDate(r.date), r.volume });
         ++merge.stored;
+        if (!oldest.isValid() || r.date < oldest)
+            oldest = r.date;
     }
+    // rows stored before a split come unadjusted: the split list's rewrite gives them theirs
+    const QDate split = newestSplit(quotes);
+    if (oldest.isValid() && split.isValid() && oldest < split)
+        quotes.ApplySplits();
     transaction.commit();
     return merge;
 }
@@ -125,12 +139,16 @@ void MergeQuotes(TQuotazioni &quotes, TArchivio &registry, const StockWithIndexR
 
     DbTransaction transaction(db);
     PreparedStatement upsert(db, kQuoteUpsert);
+    const QDate split = newestSplit(quotes);
     for (const QString &line : lines) {
         const QuoteRecord r = ParseQuoteLine(line);
         if (!r.complete())
             continue;
         upsert.run({ stock.stock.id, stock.country, r.high, r.low, r.open, r.price, SqlDate(r.date),
             SqlTime(r.time), r.volume });
+        // a late quote of a day before a split needs that split's adjustment, the variation too
+        if (split.isValid() && r.date < split)
+            quotes.ApplySplits();
         const auto [close, previous] = latestCloses(db);
         variation = Variation(close, previous);
 

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -23,6 +24,22 @@ struct FetchedHistory
     bool gap = false; // a half-year already begun failed or could not be read
     QList<ChartSplit> splits; // the splits the answers report
     QString failure; // what made the gap
+    QString reason; // the same, for the report line
+    QDate gapFrom, gapTo; // the newest period missing
+    bool serviceReached = false; // a gap that is not only the service's being out of reach
+
+    void markGap(const QDate &from, const QDate &to, const QString &text, const QString &why,
+        DownloadOutcome outcome)
+    {
+        if (!gap) {
+            gapFrom = from;
+            gapTo = to;
+            failure = text;
+            reason = why;
+        }
+        gap = true;
+        serviceReached = serviceReached || outcome != DownloadOutcome::Unreachable;
+    }
 };
 
 QDate halfYearStart(int year, HalfYear half)
@@ -49,20 +66,21 @@ std::optional<QStringList> historyTable(const QStringList &answer)
     return lines;
 }
 
-// the year of the newest day whose date can be read
-int newestYear(const QStringList &lines)
+// whether a line of the answer is a day of the period asked for
+bool holdsDayWithin(const QStringList &lines, const QDate &from, const QDate &to)
 {
-    for (const QString &line : lines) {
+    return std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
         const QDate date = ParseHistoryLine(line).date;
-        if (date.isValid())
-            return date.year();
-    }
-    return 0;
+        return date.isValid() && date >= from && date <= to;
+    });
 }
 
-// The half-years of one stock, newest first, until the service has nothing more.
+// The half-years of one stock, newest first, until a year without a day in either half. A bar
+// dated outside its period (an exchange ahead of UTC) is kept for its own day but decides
+// nothing. Whatever a period wholly before the first stored day answers is no gap: a service
+// may answer the periods before a listing with an error.
 FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &stock,
-    const QDate &last, IProgress &progress)
+    const QDate &last, const QDate &firstStored, IProgress &progress)
 {
     const int current = ctx.today.year();
     const int first = last.isValid() ? last.year() : kEarliestYear;
@@ -70,42 +88,55 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
     progress.setInnerPosition(0);
 
     FetchedHistory fetched;
-    QStringList response; // of the last request that left a readable answer
     int year = current;
-    // false when the year loop is to stop
+    enum class Answer { Days, NoDays, Unreadable };
     const auto fetchHalf = [&](HalfYear half) {
         const QString &name = stock.stock.NomeAzione;
+        const QDate from = halfYearStart(year, half);
+        const QDate to = from.addMonths(6).addDays(-1);
+        const bool beforeListing = firstStored.isValid() && to < firstStored;
         QString notATable;
-        DownloadHistoryToFile(ctx.source, ctx.historyBaseUrl, stock.stock.NomeDown, year, half,
-            ScratchFilePath(), kQuiet, name, &notATable, &fetched.splits);
+        const DownloadOutcome outcome
+            = DownloadHistoryToFile(ctx.source, ctx.historyBaseUrl, stock.stock.NomeDown, year,
+                half, ScratchFilePath(), kQuiet, name, &notATable, &fetched.splits);
         if (QFileInfo::exists(ScratchFilePath())) {
             const auto table = historyTable(ReadResponseLines(ScratchFilePath()));
             RemoveScratchFile();
-            // an answer that cannot be read fails as a request does, and ends the years
-            if (!table) {
-                ReportFailedDownload(kQuiet, name);
-                fetched.gap = true;
-                fetched.failure = Str(257);
-                return false;
+            if (table) {
+                fetched.lines += *table;
+                return holdsDayWithin(*table, from, to) ? Answer::Days : Answer::NoDays;
             }
-            response = *table;
-            fetched.lines += response;
-        } else if (halfYearStart(year, half) <= ctx.today) {
-            fetched.gap = true;
-            fetched.failure = notATable.isEmpty() ? Str(50) + QLatin1Char(' ') + name : notATable;
+            if (beforeListing)
+                return Answer::NoDays;
+            // an answer that cannot be read fails as a request does, and ends the years
+            fetched.markGap(from, to, Str(257), Str(257), DownloadOutcome::NotATable);
+            return Answer::Unreadable;
         }
-        // a failed request leaves the previous response to these tests
-        if (response.isEmpty())
-            return false;
-        return year >= newestYear(response);
+        if (from <= ctx.today && !beforeListing) {
+            if (outcome == DownloadOutcome::Unreachable)
+                fetched.markGap(
+                    from, to, UnreachableServiceLine(ctx.historyBaseUrl), Str(272), outcome);
+            else if (!notATable.isEmpty())
+                fetched.markGap(from, to, notATable, notATable, outcome);
+            else
+                fetched.markGap(from, to, Str(50) + QLatin1Char(' ') + name, Str(272), outcome);
+        }
+        return Answer::NoDays;
     };
     while (year >= first) {
         progress.keepAlive();
         progress.setInnerText(Str(42) + QLatin1Char(' ') + QString::number(year));
-        if (!fetchHalf(HalfYear::First) || !fetchHalf(HalfYear::Second))
+        const Answer firstHalf = fetchHalf(HalfYear::First);
+        if (firstHalf == Answer::Unreadable)
+            break;
+        const Answer secondHalf = fetchHalf(HalfYear::Second);
+        if (secondHalf == Answer::Unreadable)
             break;
         progress.stepInner();
         --year;
+        // an empty first half may be the listing year's: only a whole year without days ends
+        if (firstHalf != Answer::Days && secondHalf != Answer::Days)
+            break;
     }
     RemoveScratchFile();
     progress.setInnerPosition(current - first);
@@ -132,6 +163,15 @@ void offerNewSplits(const DownloadContext &ctx, const QString &name, const QList
     }
 }
 
+// one line per stock whose history has a gap, whatever the number of half-years missing
+void reportGap(const QString &name, const FetchedHistory &fetched)
+{
+    const QLocale locale;
+    DownloadErrorLog() += Str(271).arg(name, locale.toString(fetched.gapFrom, QLocale::ShortFormat),
+                              locale.toString(fetched.gapTo, QLocale::ShortFormat), fetched.reason)
+        + QLatin1Char('\r');
+}
+
 void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, IProgress &progress,
     bool forceHistoryRefresh)
 {
@@ -146,7 +186,9 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, I
     if (stock.stock.TipoDown != 0)
         return;
 
-    const FetchedHistory fetched = fetchYears(ctx, stock, created ? QDate() : last, progress);
+    const QDate firstStored = ctx.quotazioni.FirstQuoteDay().value_or(QDate());
+    const FetchedHistory fetched
+        = fetchYears(ctx, stock, created ? QDate() : last, firstStored, progress);
     progress.setInnerText(Str(43));
     const HistoryMerge merge
         = MergeHistory(ctx.quotazioni, stock.stock.id, stock.country, fetched.lines);
@@ -156,10 +198,13 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, I
         ctx.archivio.SetUltimoStorico(stock.stock.id, ctx.today);
     offerNewSplits(ctx, stock.stock.NomeAzione, fetched.splits);
     FeedHealth health;
-    if (fetched.gap)
-        health.recordFailure(
-            stock.country, stock.stock.id, fetched.failure, QDateTime::currentDateTime());
-    else
+    if (fetched.gap) {
+        health.recordFailure(stock.country, stock.stock.id, fetched.failure,
+            QDateTime::currentDateTime(), Feed::History);
+        // a service out of reach has its one line already
+        if (fetched.serviceReached)
+            reportGap(stock.stock.NomeAzione, fetched);
+    } else
         health.recordHistory(stock.country, stock.stock.id, QDateTime::currentDateTime());
 }
 

@@ -23,14 +23,17 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
     progress.keepAlive();
     RemoveScratchFile();
     QString notATable;
-    DownloadQuoteToFile(ctx.source, ctx.quotesBaseUrl, stock.stock.NomeDown, ScratchFilePath(),
-        stock.stock.NomeAzione, &notATable);
+    const DownloadOutcome outcome = DownloadQuoteToFile(ctx.source, ctx.quotesBaseUrl,
+        stock.stock.NomeDown, ScratchFilePath(), stock.stock.NomeAzione, &notATable);
     FeedHealth health;
     const QDateTime now = QDateTime::currentDateTime();
     if (!QFileInfo::exists(ScratchFilePath())) {
-        health.recordFailure(stock.country, stock.stock.id,
-            notATable.isEmpty() ? Str(50) + QLatin1Char(' ') + stock.stock.NomeAzione : notATable,
-            now);
+        QString failure = Str(50) + QLatin1Char(' ') + stock.stock.NomeAzione;
+        if (outcome == DownloadOutcome::Unreachable)
+            failure = UnreachableServiceLine(ctx.quotesBaseUrl);
+        else if (!notATable.isEmpty())
+            failure = notATable;
+        health.recordFailure(stock.country, stock.stock.id, failure, now, Feed::Quote);
         return;
     }
     const QStringList lines = ReadResponseLines(ScratchFilePath());
@@ -39,10 +42,12 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
     // an HTML page or an empty answer has no line a quote can be read from
     const bool readable = std::any_of(lines.begin(), lines.end(),
         [](const QString &line) { return ParseQuoteLine(line).complete(); });
-    if (readable)
+    if (readable) {
         health.recordQuote(stock.country, stock.stock.id, now);
-    else
-        health.recordFailure(stock.country, stock.stock.id, Str(257), now);
+        return;
+    }
+    health.recordFailure(stock.country, stock.stock.id, Str(257), now, Feed::Quote);
+    ReportFailedDownload(false, stock.stock.NomeAzione, Str(257));
 }
 
 } // namespace

@@ -121,6 +121,58 @@ TEST(ChartHistoryLines, WritesTheExchangesDaysNewestFirstWithoutDaysMissingAPric
     }
 }
 
+// The service gives the exchange's offset of the day it answers, not of each bar's day: an offset
+// alone is an hour out across a summer-time change, and bars stamped at the exchange's midnight
+// would land on the day before.
+TEST(ChartHistoryLines, AnOffsetAloneNeverMovesADayAcrossASummerTimeChange)
+{
+    const struct
+    {
+        const char *what;
+        const char *zone; // an empty name: the offset alone is known
+        int offset;
+        qint64 stamp;
+        QDate day;
+    } cases[] = {
+        { "Milan midnight in summer, winter offset", "", 3600, 1720994400, QDate(2024, 7, 15) },
+        { "Milan midnight in winter, summer offset", "", 7200, 1705273200, QDate(2024, 1, 15) },
+        { "Milan 09:00 in summer, winter offset", "", 3600, 1721026800, QDate(2024, 7, 15) },
+        { "New York midnight in summer, winter offset", "", -18000, 1721016000,
+            QDate(2024, 7, 15) },
+        { "New York midnight in winter, summer offset", "", -14400, 1705294800,
+            QDate(2024, 1, 15) },
+        { "Sydney midnight in its winter, summer offset", "", 39600, 1720965600,
+            QDate(2024, 7, 15) },
+        { "Sydney midnight in its summer, winter offset", "", 36000, 1705237200,
+            QDate(2024, 1, 15) },
+        { "an unknown zone name counts as none", "Nowhere/Atlantis", 3600, 1720994400,
+            QDate(2024, 7, 15) },
+        // a zone known here gives every bar its own day, late ones included
+        { "Milan by name, midnight in summer", "Europe/Rome", 3600, 1720994400,
+            QDate(2024, 7, 15) },
+        { "Milan by name, 23:30 in summer", "Europe/Rome", 3600, 1721079000, QDate(2024, 7, 15) },
+        { "Milan by name, 22:50 in summer", "Europe/Rome", 7200, 1721076600, QDate(2024, 7, 15) },
+    };
+    for (const auto &c : cases) {
+        const QByteArray meta = QByteArray(R"({"symbol":"X","gmtoffset":)")
+            + QByteArray::number(c.offset)
+            + (*c.zone ? QByteArray(R"(,"exchangeTimezoneName":")") + c.zone + '"' : QByteArray())
+            + '}';
+        const QByteArray stamp = QByteArray::number(c.stamp);
+        const QByteArray answer = chart(meta.constData(), QByteArray('[' + stamp + ']').constData(),
+            R"({"quote":[{"open":[1],"high":[2],"low":[0.5],"close":[1.5],"volume":[3]}]})",
+            QByteArray(R"({"splits":{")" + stamp + R"(":{"date":)" + stamp
+                + R"(,"numerator":2,"denominator":1}}})")
+                .constData());
+        const auto lines = ChartHistoryLines(ChartAnswer(answer));
+        ASSERT_TRUE(lines && lines->size() == 2) << c.what;
+        EXPECT_EQ(ParseHistoryLine(lines->at(1)).date, c.day) << c.what;
+        const QList<ChartSplit> splits = ChartSplits(ChartAnswer(answer));
+        ASSERT_EQ(splits.size(), 1) << c.what;
+        EXPECT_EQ(splits.first().day, c.day) << c.what;
+    }
+}
+
 TEST(ChartQuoteLine, IsTheQuoteLineTheParserReadsInTheUsersLocale)
 {
     // 20:00 in New York is the next day in UTC

@@ -108,12 +108,11 @@ TEST_F(Downloads, HistoryGoesBackUntilTheDataStopsAndOnlyOnceADay)
     follow(kEni);
     AScaricaDatiExecute(context(sim));
 
-    // the second half of this year does not exist yet and fails; the first half of 2020 is
-    // the header alone and ends the years
+    // the second half of this year does not exist yet and fails; both halves of 2020 are the
+    // header alone and end the years
     QStringList expected;
-    for (int year = 2024; year >= 2021; --year)
+    for (int year = 2024; year >= 2020; --year)
         expected << historyRequest("ENI.MI", year, true) << historyRequest("ENI.MI", year, false);
-    expected << historyRequest("ENI.MI", 2020, true);
     EXPECT_EQ(sim.requests(), expected);
 
     const auto series = sim.series("ENI.MI");
@@ -178,7 +177,7 @@ TEST_F(Downloads, HistoryStartsFromTheYearOfTheLastDownloadUnlessTheQuoteFileIsN
     QFile::remove(QuoteFilePath(QStringLiteral("Italia"), kEni));
     archivio.SetUltimoStorico(kEni, QDate(2024, 3, 1));
     AScaricaDatiExecute(context(sim));
-    EXPECT_EQ(sim.requests().last(), historyRequest("ENI.MI", 2020, true));
+    EXPECT_EQ(sim.requests().last(), historyRequest("ENI.MI", 2020, false));
     EXPECT_EQ(windows.last().innerMaxima, QList<int> { 2024 - 1950 });
     EXPECT_EQ(quotesOf(kEni).first().Data, QDate(2021, 3, 1));
     EXPECT_EQ(stock(kEni).UltimoStorico, Simulator::today());
@@ -200,7 +199,7 @@ TEST_F(Downloads, AnInterruptedCreationOfTheQuoteFileStillGetsTheWholeHistory)
     quotazioni.CloseQuoteFile();
 
     AScaricaDatiExecute(context(sim));
-    EXPECT_EQ(sim.requests().last(), historyRequest("ENI.MI", 2020, true));
+    EXPECT_EQ(sim.requests().last(), historyRequest("ENI.MI", 2020, false));
     EXPECT_EQ(windows.last().innerMaxima, QList<int> { 2024 - 1950 });
     EXPECT_EQ(quotesOf(kEni).first().Data, QDate(2021, 3, 1));
     EXPECT_EQ(stock(kEni).UltimoStorico, Simulator::today());
@@ -209,6 +208,7 @@ TEST_F(Downloads, AnInterruptedCreationOfTheQuoteFileStillGetsTheWholeHistory)
 TEST_F(Downloads, AFailedOrUnreadableHalfYearStopsOrNotAndTheStockIsTriedAgain)
 {
     const Date noEarlier {};
+    enum Gap { None, FirstHalf, SecondHalf }; // of 2023
     const struct
     {
         const char *what;
@@ -216,24 +216,22 @@ TEST_F(Downloads, AFailedOrUnreadableHalfYearStopsOrNotAndTheStockIsTriedAgain)
         const char *webPage; // answered with status 200
         int requests;
         Date earliest;
-        bool gap; // nothing from July to December 2023
+        Gap gap;
         bool stamped;
     } cases[] = {
         // the future second half of 2024 fails, as it always does: that is no gap
-        { "nothing else", "", "", 9, ymd(2021, 3, 1), false, true },
-        // the first half of 2023 meets the response for 2024, of a later year: stop, the years
-        // before it missing
-        { "first half", "s=ENI.MI&a=00&b=01&c=2023&", "", 3, ymd(2024, 1, 1), false, false },
-        // the second half of 2023 meets the first half of 2023: go on, around a gap
-        { "second half", "s=ENI.MI&a=06&b=01&c=2023&", "", 9, ymd(2021, 3, 1), true, false },
-        // the very first request fails: nothing at all
-        { "every request", "s=ENI.MI&", "", 1, noEarlier, false, false },
+        { "nothing else", "", "", 10, ymd(2021, 3, 1), None, true },
+        // the other half of 2023 has days: go on, around a gap
+        { "first half", "s=ENI.MI&a=00&b=01&c=2023&", "", 10, ymd(2021, 3, 1), FirstHalf, false },
+        { "second half", "s=ENI.MI&a=06&b=01&c=2023&", "", 10, ymd(2021, 3, 1), SecondHalf, false },
+        // no day in either half of the first year: nothing at all
+        { "every request", "s=ENI.MI&", "", 2, noEarlier, None, false },
         // an answer that is no table fails as a request does, and ends the years
-        { "a page for the first half", "", "s=ENI.MI&a=00&b=01&c=2023&", 3, ymd(2024, 1, 1), false,
+        { "a page for the first half", "", "s=ENI.MI&a=00&b=01&c=2023&", 3, ymd(2024, 1, 1), None,
             false },
-        { "a page for the second half", "", "s=ENI.MI&a=06&b=01&c=2023&", 4, ymd(2023, 1, 1), true,
-            false },
-        { "a page for every request", "", "s=ENI.MI&", 1, noEarlier, false, false },
+        { "a page for the second half", "", "s=ENI.MI&a=06&b=01&c=2023&", 4, ymd(2023, 1, 1),
+            SecondHalf, false },
+        { "a page for every request", "", "s=ENI.MI&", 1, noEarlier, None, false },
     };
     follow(kEni);
     for (const auto &c : cases) {
@@ -246,18 +244,83 @@ TEST_F(Downloads, AFailedOrUnreadableHalfYearStopsOrNotAndTheStockIsTriedAgain)
         archivio.SetUltimoStorico(kEni, QDate());
         quotazioni.CloseQuoteFile();
         QFile::remove(QuoteFilePath(QStringLiteral("Italia"), kEni));
+        DownloadErrorLog().clear();
 
         AScaricaDatiExecute(context(sim));
         EXPECT_EQ(sim.requests().size(), c.requests) << c.what;
         const auto series = sim.series("ENI.MI");
         size_t expected = c.earliest.ok() ? series.days(c.earliest, Simulator::kToday).size() : 0;
-        if (c.gap)
+        if (c.gap == FirstHalf)
+            expected -= series.days(ymd(2023, 1, 1), ymd(2023, 6, 30)).size();
+        if (c.gap == SecondHalf)
             expected -= series.days(ymd(2023, 7, 1), ymd(2023, 12, 31)).size();
         const auto rows = quotesOf(kEni);
         EXPECT_EQ(rows.size(), qsizetype(expected)) << c.what;
         EXPECT_EQ(stock(kEni).UltimoStorico.isValid(), c.stamped) << c.what;
-        // history requests are quiet
-        EXPECT_TRUE(DownloadErrorLog().isEmpty()) << c.what;
+        // one line for a stock whose history has a gap, however many half-years it lacks
+        EXPECT_EQ(DownloadErrorLog().count(QLatin1Char('\r')), c.stamped ? 0 : 1) << c.what;
+        EXPECT_EQ(DownloadErrorLog().startsWith(QStringLiteral("ENI: ")), !c.stamped) << c.what;
+    }
+}
+
+// However the service answers the half-years around a stock's first day, the whole history is
+// stored and the stock is marked as done: never stopped by an empty first half of the listing
+// year, nor by a bar dated in the next period, nor fetched whole again because the periods
+// before the listing answer with an error.
+TEST_F(Downloads, TheListingYearAndTheYearsBeforeItEndTheHistoryRight)
+{
+    const Date september = ymd(2023, 9, 18);
+    const struct
+    {
+        const char *what;
+        QuoteSource source;
+        Date firstDay;
+        std::vector<std::string> midnight;
+        std::vector<std::string> fail;
+        int downloads; // the last one leaves the history whole and the stock marked
+    } cases[] = {
+        { "listed in September, table", QuoteSource::Simulator, september, {}, {}, 1 },
+        { "listed in September, chart", QuoteSource::Chart, september, {}, {}, 1 },
+        // the answer for July to December 2023 ends with the bar of 1 January 2024
+        { "bars stamped at the exchange's midnight", QuoteSource::Chart, ymd(2021, 3, 1),
+            { "chart/ENI.MI?" }, {}, 1 },
+        // the first download cannot tell an error before the listing from a gap; the second
+        // can, by the days stored
+        { "errors before the listing", QuoteSource::Simulator, september, {},
+            { "s=ENI.MI&a=00&b=01&c=2023&", "s=ENI.MI&a=06&b=01&c=2022&",
+                "s=ENI.MI&a=00&b=01&c=2022&" },
+            2 },
+    };
+    follow(kEni);
+    for (const auto &c : cases) {
+        QuotedOptions options;
+        options.firstDays["ENI.MI"] = c.firstDay;
+        options.midnight = c.midnight;
+        options.fail = c.fail;
+        Simulator sim(root, options);
+        archivio.SetUltimoStorico(kEni, QDate());
+        quotazioni.CloseQuoteFile();
+        QFile::remove(QuoteFilePath(QStringLiteral("Italia"), kEni));
+        DownloadContext ctx = context(sim);
+        ctx.source = c.source;
+        for (int n = 0; n < c.downloads; ++n) {
+            DownloadErrorLog().clear();
+            AScaricaDatiExecute(ctx);
+        }
+
+        const auto days = sim.series("ENI.MI").days(c.firstDay, Simulator::kToday);
+        const auto rows = quotesOf(kEni);
+        EXPECT_EQ(rows.size(), qsizetype(days.size())) << c.what;
+        if (rows.isEmpty())
+            continue;
+        EXPECT_EQ(rows.first().Data, ToQDate(days.back().date)) << c.what;
+        EXPECT_EQ(rows.last().Data, Simulator::today()) << c.what;
+        EXPECT_EQ(stock(kEni).UltimoStorico, Simulator::today()) << c.what;
+        EXPECT_EQ(DownloadErrorLog().toStdString(), "") << c.what;
+        // the next download asks for nothing
+        sim.clearRequests();
+        AScaricaDatiExecute(ctx);
+        EXPECT_TRUE(sim.requests().isEmpty()) << c.what;
     }
 }
 
@@ -554,6 +617,20 @@ TEST_F(Downloads, TheChartSourceFillsTheSameRowsAsTheTableSource)
         EXPECT_NE(agent.find("Tavrel/"), std::string::npos) << agent;
 }
 
+namespace {
+
+// the report line of ENI's history missing from January to June 2024
+QString gapLine(const QString &reason)
+{
+    const QLocale locale;
+    return Str(271).arg(QStringLiteral("ENI"),
+               locale.toString(QDate(2024, 1, 1), QLocale::ShortFormat),
+               locale.toString(QDate(2024, 6, 30), QLocale::ShortFormat), reason)
+        + QLatin1Char('\r');
+}
+
+} // namespace
+
 TEST_F(Downloads, TheChartSourceLeavesOutNullDaysAndFailsOnAnswersThatAreNoQuoteTable)
 {
     const QString notATable = Str(50) + QStringLiteral(" ENI: ") + Str(257) + QLatin1Char('\r');
@@ -594,7 +671,7 @@ TEST_F(Downloads, TheChartSourceLeavesOutNullDaysAndFailsOnAnswersThatAreNoQuote
             options([](QuotedOptions &o) { o.busy = { "chart/ENI.MI?" }; }), {}, true, 0 },
         { "an error answer for this half-year: no history, tried again",
             options([](QuotedOptions &o) { o.chartError = { "chart/ENI.MI?period1=1704067200" }; }),
-            {}, false, 0 },
+            gapLine(Str(257)), false, 0 },
     };
     for (const auto &c : cases) {
         quotazioni.CloseQuoteFile();
@@ -656,6 +733,7 @@ TEST_F(Downloads, TheChartSourceOffersOnlySplitsTheSplitListLacks)
 TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
 {
     const QString requestFailed = Str(50) + QStringLiteral(" ENI");
+    const QString quoteNotATable = requestFailed + QStringLiteral(": ") + Str(257) + '\r';
     const struct
     {
         const char *what;
@@ -666,23 +744,24 @@ TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
         bool quote;
         const QString failure; // ENI's last failure text
         bool failing;
+        QString log; // the report
     } cases[] = {
-        { "all well", QuoteSource::Simulator, "", "", true, true, QString(), false },
+        { "all well", QuoteSource::Simulator, "", "", true, true, QString(), false, {} },
         { "no quote", QuoteSource::Simulator, "quotes.csv?s=ENI.MI&", "", true, false,
-            requestFailed, true },
+            requestFailed, true, requestFailed + '\r' },
         { "a page for the quote", QuoteSource::Simulator, "", "quotes.csv?s=ENI.MI&", true, false,
-            Str(257), true },
-        // the quote that follows succeeds, so the stock is well again
+            Str(257), true, quoteNotATable },
+        // the quote that follows succeeds, but the history still has its gap
         { "a page for the history", QuoteSource::Simulator, "", "table.csv?s=ENI.MI&", false,
-            true, Str(257), false },
+            true, Str(257), true, gapLine(Str(257)) },
         { "no history", QuoteSource::Simulator, "table.csv?s=ENI.MI&a=00&b=01&c=2024", "", false,
-            true, requestFailed, false },
+            true, requestFailed, true, gapLine(Str(272)) },
         { "a chart page for the quote", QuoteSource::Chart, "", "chart/ENI.MI?range", true, false,
-            Str(257), true },
+            Str(257), true, quoteNotATable },
         { "a chart page for the history", QuoteSource::Chart, "", "chart/ENI.MI?period1", false,
-            true, Str(257), false },
+            true, Str(257), true, gapLine(Str(257)) },
         { "no chart quote", QuoteSource::Chart, "chart/ENI.MI?range", "", true, false,
-            requestFailed, true },
+            requestFailed, true, requestFailed + '\r' },
     };
     follow(kEni);
     follow(kFerrari);
@@ -699,6 +778,7 @@ TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
             QFile::remove(QuoteFilePath(QStringLiteral("Italia"), id));
         }
         QFile::remove(FeedHealth::DefaultPath());
+        DownloadErrorLog().clear();
         const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
 
         DownloadContext ctx = context(sim);
@@ -712,6 +792,7 @@ TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
         EXPECT_EQ(eni.failure, c.failure) << c.what;
         EXPECT_EQ(eni.lastFailure.isValid(), !c.failure.isEmpty()) << c.what;
         EXPECT_EQ(eni.failing, c.failing) << c.what;
+        EXPECT_EQ(DownloadErrorLog().toStdString(), c.log.toStdString()) << c.what;
         for (const QDateTime &when : { eni.lastHistory, eni.lastQuote, eni.lastFailure })
             EXPECT_TRUE(!when.isValid() || when >= start) << c.what;
         // the other stock is untouched by ENI's failures
@@ -719,4 +800,40 @@ TEST_F(Downloads, EachStockKeepsTheOutcomeOfItsLastDownloads)
         EXPECT_TRUE(ferrari.lastHistory.isValid() && ferrari.lastQuote.isValid()) << c.what;
         EXPECT_FALSE(ferrari.lastFailure.isValid()) << c.what;
     }
+}
+
+// With nothing listening at the service's address, the report says so once, by the address,
+// rather than once per stock and request; each stock still keeps its failure.
+TEST_F(Downloads, AServiceThatCannotBeReachedIsReportedOnceByItsAddress)
+{
+    QString address;
+    {
+        Simulator gone(root);
+        address = gone.baseUrl();
+    }
+    follow(kEni);
+    follow(kFerrari);
+    for (const QuoteSource source : { QuoteSource::Simulator, QuoteSource::Chart }) {
+        quotazioni.CloseQuoteFile();
+        for (const int id : { kEni, kFerrari }) {
+            archivio.SetUltimoStorico(id, QDate());
+            QFile::remove(QuoteFilePath(QStringLiteral("Italia"), id));
+        }
+        DownloadErrorLog().clear();
+        DownloadContext ctx(progetto, archivio, quotazioni, window, windows.factory());
+        ctx.historyBaseUrl = address;
+        ctx.quotesBaseUrl = address;
+        ctx.today = Simulator::today();
+        ctx.source = source;
+        AScaricaDatiExecute(ctx);
+        AScaricaRealExecute(ctx);
+
+        EXPECT_EQ(DownloadErrorLog(), Str(273).arg(address) + QLatin1Char('\r'));
+        const FeedHealthRow eni = FeedHealth().row(QStringLiteral("Italia"), kEni);
+        EXPECT_TRUE(eni.historyFailing && eni.quoteFailing);
+        EXPECT_EQ(eni.failure, UnreachableServiceLine(address));
+    }
+    // the simulator's own address says how to start it
+    EXPECT_EQ(UnreachableServiceLine(DefaultServiceAddress()),
+        Str(273).arg(DefaultServiceAddress()) + QLatin1Char(' ') + Str(274));
 }

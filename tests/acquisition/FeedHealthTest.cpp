@@ -19,7 +19,7 @@ QDateTime at(int minutes)
 
 TEST(FeedHealthFile, KeepsEachStocksOutcomesAndKnowsWhetherTheLastDownloadFailed)
 {
-    enum Kind { History, Quote, Failure };
+    enum Kind { History, Quote, HistoryFailure, QuoteFailure };
     struct Event
     {
         Kind kind;
@@ -34,24 +34,30 @@ TEST(FeedHealthFile, KeepsEachStocksOutcomesAndKnowsWhetherTheLastDownloadFailed
         int quote;
         int failure;
         const char *failureText;
-        bool failing;
+        bool historyFailing;
+        bool quoteFailing;
     } cases[] = {
-        { "never fetched", {}, -1, -1, -1, "", false },
-        { "a history", { { History, 1 } }, 1, -1, -1, "", false },
-        { "a failure alone", { { Failure, 1, "down" } }, -1, -1, 1, "down", true },
-        { "a failure after a success", { { History, 1 }, { Failure, 2, "down" } }, 1, -1, 2, "down",
-            true },
-        // a later success of either kind ends it, and the failure stays to be read
-        { "a quote after a failed history", { { Failure, 1, "page" }, { Quote, 2 } }, -1, 2, 1,
-            "page", false },
-        { "a history after a failed quote", { { Quote, 1 }, { Failure, 2, "x" }, { History, 3 } },
-            3, 1, 2, "x", false },
+        { "never fetched", {}, -1, -1, -1, "", false, false },
+        { "a history", { { History, 1 } }, 1, -1, -1, "", false, false },
+        { "a failure alone", { { QuoteFailure, 1, "down" } }, -1, -1, 1, "down", false, true },
+        { "a failure after a success", { { History, 1 }, { HistoryFailure, 2, "down" } }, 1, -1,
+            2, "down", true, false },
+        // a later success of the same feed ends it, and the failure stays to be read
+        { "a history after a failed history",
+            { { HistoryFailure, 1, "page" }, { History, 2 } }, 2, -1, 1, "page", false, false },
+        { "a quote after a failed quote", { { Quote, 1 }, { QuoteFailure, 2, "x" }, { Quote, 3 } },
+            -1, 3, 2, "x", false, false },
+        // a success of the other feed does not
+        { "a quote after a failed history", { { HistoryFailure, 1, "page" }, { Quote, 2 } }, -1, 2,
+            1, "page", true, false },
+        { "a history after a failed quote",
+            { { Quote, 1 }, { QuoteFailure, 2, "x" }, { History, 3 } }, 3, 1, 2, "x", false, true },
         // the newest failure's text replaces the older one's
-        { "two failures", { { Failure, 1, "first" }, { Failure, 2, "second" } }, -1, -1, 2,
-            "second", true },
+        { "two failures", { { HistoryFailure, 1, "first" }, { QuoteFailure, 2, "second" } }, -1,
+            -1, 2, "second", true, true },
         // in the same minute the order of the records decides
-        { "same time, failure last", { { Quote, 5 }, { Failure, 5, "late" } }, -1, 5, 5, "late",
-            true },
+        { "same time, failure last", { { Quote, 5 }, { QuoteFailure, 5, "late" } }, -1, 5, 5,
+            "late", false, true },
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;
@@ -64,8 +70,8 @@ TEST(FeedHealthFile, KeepsEachStocksOutcomesAndKnowsWhetherTheLastDownloadFailed
                 else if (e.kind == Quote)
                     writer.recordQuote(QStringLiteral("Italia"), 14, at(e.minute));
                 else
-                    writer.recordFailure(
-                        QStringLiteral("Italia"), 14, QString::fromUtf8(e.text), at(e.minute));
+                    writer.recordFailure(QStringLiteral("Italia"), 14, QString::fromUtf8(e.text),
+                        at(e.minute), e.kind == HistoryFailure ? Feed::History : Feed::Quote);
             }
         }
         // read back through another object, with the country in other capitals
@@ -75,7 +81,9 @@ TEST(FeedHealthFile, KeepsEachStocksOutcomesAndKnowsWhetherTheLastDownloadFailed
         EXPECT_EQ(row.lastQuote, when(c.quote)) << c.what;
         EXPECT_EQ(row.lastFailure, when(c.failure)) << c.what;
         EXPECT_EQ(row.failure, QString::fromUtf8(c.failureText)) << c.what;
-        EXPECT_EQ(row.failing, c.failing) << c.what;
+        EXPECT_EQ(row.historyFailing, c.historyFailing) << c.what;
+        EXPECT_EQ(row.quoteFailing, c.quoteFailing) << c.what;
+        EXPECT_EQ(row.failing, c.historyFailing || c.quoteFailing) << c.what;
         EXPECT_EQ(row.empty(), c.events.isEmpty()) << c.what;
         // another stock of the same country, and the same id in another country, are apart
         EXPECT_TRUE(FeedHealth(path).row(QStringLiteral("Italia"), 15).empty()) << c.what;

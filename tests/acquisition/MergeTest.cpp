@@ -125,6 +125,71 @@ TEST_F(Merge, AFailedMergeStoresNothing)
     EXPECT_EQ(rows[0].Chiusura, 99);
 }
 
+// A split halved the price on 2 June 2025; history merged later must not show a false jump.
+TEST_F(Merge, RowsStoredBeforeTheNewestSplitTakeTheSplitAdjustment)
+{
+    const auto historyLine = [](const char *day, const char *close) {
+        return QStringLiteral("%1,1,30,0.5,%2,100,%2")
+            .arg(QLatin1String(day), QLatin1String(close));
+    };
+    const struct
+    {
+        const char *what;
+        bool quote; // the lines go through the current-quote merge
+        QStringList lines;
+        QList<std::pair<const char *, double>> expected; // Split by day, every row
+    } cases[] = {
+        { "older history", false,
+            { historyLine("2025-06-02", "10"), historyLine("2025-05-30", "20"),
+                historyLine("2023-12-01", "18") },
+            { { "2023-12-01", -50 }, { "2025-05-29", -50 }, { "2025-05-30", -50 },
+                { "2025-06-02", 0 }, { "2025-06-03", 0 } } },
+        { "history from the split day on", false, { historyLine("2025-06-02", "10") },
+            { { "2025-05-29", -50 }, { "2025-06-02", 0 }, { "2025-06-03", 0 } } },
+        { "a late quote of a day before the split", true, quoteLine("30/05/2025", "20"),
+            { { "2025-05-29", -50 }, { "2025-05-30", -50 }, { "2025-06-03", 0 } } },
+    };
+    for (const auto &c : cases) {
+        RunSql(quotes.database(), QStringLiteral("DELETE FROM Valute"));
+        RunSql(quotes.database(), QStringLiteral("DELETE FROM Split"));
+        quotes.SaveSplit({ 0, QDate(2025, 6, 2), -50 });
+        addRow("2025-06-03", 10.5, 11);
+        addRow("2025-05-29", 21, 22, false, -50);
+        if (c.quote)
+            MergeQuotes(quotes, registry, eni, holding, c.lines);
+        else
+            MergeHistory(quotes, 14, QStringLiteral("Italia"), c.lines);
+        const QList<QuoteRow> rows = quotes.Valute();
+        ASSERT_EQ(rows.size(), c.expected.size()) << c.what;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].Data.toString(Qt::ISODate), QLatin1String(c.expected[i].first))
+                << c.what;
+            EXPECT_EQ(rows[i].Split, c.expected[i].second) << c.what << " " << c.expected[i].first;
+        }
+    }
+    // the newest day is compared with the late quote's day on the same basis
+    EXPECT_EQ(variazione(), Variation(10.5, 10));
+}
+
+// The adjustment is part of the merge: when it cannot be written, no merged row stays either.
+TEST_F(Merge, AMergeWhoseSplitAdjustmentFailsStoresNothing)
+{
+    quotes.SaveSplit({ 0, QDate(2025, 6, 2), -50 });
+    addRow("2025-06-03", 10.5, 11);
+    RunSql(quotes.database(),
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF Split ON Valute "
+                       "WHEN NEW.Split = -50 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(MergeHistory(quotes, 14, QStringLiteral("Italia"),
+                     { QStringLiteral("2025-06-03,1,30,0.5,12,100,12"),
+                         QStringLiteral("2023-12-01,1,30,0.5,18,100,18") }),
+        StoreError);
+    EXPECT_THROW(
+        MergeQuotes(quotes, registry, eni, holding, quoteLine("30/05/2025", "20")), StoreError);
+    const auto rows = quotes.Valute();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].Chiusura, 10.5);
+}
+
 TEST_F(Merge, QuoteOverwritesTheDaysRowEvenWhenFixedByHandAndSetsTheVariation)
 {
     addRow("2005-06-29", 10.0, 11);

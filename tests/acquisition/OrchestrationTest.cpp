@@ -142,8 +142,8 @@ TEST_F(Orchestration, ACommandDownloadWithNothingToReportShowsNothing)
     EXPECT_EQ(windows.count(), 2);
     EXPECT_TRUE(orchestrator.forceHistoryRefresh());
     EXPECT_FALSE(orchestrator.running());
-    // two halves of this year, the first of the last, one quote
-    EXPECT_EQ(sim.requests().size(), 4);
+    // two halves of this year, two of the last, one quote
+    EXPECT_EQ(sim.requests().size(), 5);
 
     // a download by command does not switch on a timer that was off
     window.timerEnabled = false;
@@ -171,16 +171,26 @@ TEST_F(Orchestration, ACommandDownloadWithAFailureMailsThenShowsTheReport)
 
     orchestrator.AScaricaQuotazioniExecute();
 
-    const QString log = Str(50) + QStringLiteral(" ENI\r");
+    // the history's gap, then the failed quote
+    const QLocale locale;
+    const QString log = Str(271).arg(QStringLiteral("ENI"),
+                            locale.toString(QDate(2024, 1, 1), QLocale::ShortFormat),
+                            locale.toString(QDate(2024, 6, 30), QLocale::ShortFormat), Str(272))
+        + QLatin1Char('\r') + Str(50) + QStringLiteral(" ENI\r");
     EXPECT_EQ(DownloadErrorLog(), log);
     EXPECT_EQ(
         ReportText(log), Str(46) + QStringLiteral("\r\r") + Str(47) + QStringLiteral("\r") + log);
     EXPECT_EQ(notices.reports,
-        QStringList { Str(46) + QStringLiteral("\n\n") + Str(47) + QStringLiteral("\n") + Str(50)
-            + QStringLiteral(" ENI\n") });
+        QStringList { Str(46) + QStringLiteral("\n\n") + Str(47) + QStringLiteral("\n")
+            + QString(log).replace(QLatin1Char('\r'), QLatin1Char('\n')) });
     EXPECT_EQ(mailsWhenShown, 1);
     ASSERT_EQ(sink.messages().size(), 1);
-    EXPECT_EQ(sink.messages()[0].body(), (Str(50) + QStringLiteral(" ENI\r\n\r\n")).toUtf8());
+    // the long line of the gap is wrapped for the mail
+    const QByteArray body = sink.messages()[0].body();
+    EXPECT_TRUE(body.startsWith("ENI: ")) << body.toStdString();
+    EXPECT_TRUE(
+        body.endsWith((QStringLiteral("\r\n") + Str(50) + QStringLiteral(" ENI\r\n\r\n")).toUtf8()))
+        << body.toStdString();
     // the box comes before the timer is back
     EXPECT_EQ(withoutProgress(),
         (QStringList { QStringLiteral("timer off"), QStringLiteral("tree"),
@@ -274,8 +284,8 @@ TEST_F(Orchestration, NoDownloadStartsInsideAnother)
     });
     orchestrator.AScaricaQuotazioniExecute();
     EXPECT_GT(pauses, 0);
-    // two halves of this year, the first of the last, one quote
-    EXPECT_EQ(sim.requests().size(), 4);
+    // two halves of this year, two of the last, one quote
+    EXPECT_EQ(sim.requests().size(), 5);
     EXPECT_EQ(window.events.count(QStringLiteral("tree")), 1);
 }
 

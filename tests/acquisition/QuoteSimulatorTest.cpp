@@ -46,7 +46,7 @@ TEST(QuotedOptions, ReadsEveryOptionAndRefusesWhatItCannotRead)
         "--fail", "s=B&", "--fail-status", "500", "--slow", "s=C&", "--delay", "50", "--hang",
         "s=D&", "--malformed", "s=E&", "--huge", "s=F&", "--html", "s=G&", "--today", "2024-03-15",
         "--first-day", "abc.mi=2020-02-03", "--nulls", "chart/H", "--chart-error", "chart/I",
-        "--busy", "chart/J", "--split", "ENI.MI=2024-03-13" });
+        "--busy", "chart/J", "--split", "ENI.MI=2024-03-13", "--midnight", "chart/K" });
     EXPECT_EQ(o.port, 0);
     EXPECT_EQ(o.registry, "/r/Archivio/Archivio.tvr");
     EXPECT_EQ(o.fail, (std::vector<std::string> { "s=A&", "s=B&" }));
@@ -64,6 +64,7 @@ TEST(QuotedOptions, ReadsEveryOptionAndRefusesWhatItCannotRead)
     EXPECT_EQ(o.nulls, std::vector<std::string> { "chart/H" });
     EXPECT_EQ(o.chartError, std::vector<std::string> { "chart/I" });
     EXPECT_EQ(o.busy, std::vector<std::string> { "chart/J" });
+    EXPECT_EQ(o.midnight, std::vector<std::string> { "chart/K" });
     ASSERT_EQ(o.splits.count("ENI.MI"), 1u);
     EXPECT_EQ(o.splits.at("ENI.MI"),
         Date(std::chrono::year(2024), std::chrono::March, std::chrono::day(13)));
@@ -214,4 +215,30 @@ TEST(QuoteResponder, IndexMembersComeFromTheRegistryWithQuotedSymbols)
 
     EXPECT_THROW(ReadIndexMembers(root.file(QStringLiteral("missing.tvr")).toStdString()),
         std::runtime_error);
+}
+
+// Stamped at Rome's midnight, a bar falls in the UTC period before its own day's: the answer for
+// the second half of 2023 ends with 1 January 2024, that for the first half of 2024 starts later.
+TEST(QuoteResponder, ChartBarsStampedAtMidnightCrossIntoThePeriodBefore)
+{
+    TestRoot root;
+    const QuoteResponder responder(optionsFor(root));
+    const std::int64_t july2023 = 1688169600, january2024 = 1704067200, july2024 = 1719792000;
+    const auto stamps = [&](std::int64_t from, std::int64_t to, bool midnight) {
+        const std::string body = responder.chartHistory("ENI.MI", from, to, false, midnight).body;
+        const auto at = body.find("\"timestamp\":[") + 13;
+        std::vector<std::int64_t> out;
+        for (const std::string &f : fields(body.substr(at, body.find(']', at) - at), ','))
+            out.push_back(std::stoll(f));
+        return out;
+    };
+    // 00:00 in Rome in winter is 23:00 UTC the day before
+    const std::int64_t newYear = january2024 - 3600;
+    EXPECT_EQ(stamps(july2023, january2024, true).back(), newYear);
+    EXPECT_EQ(stamps(january2024, july2024, true).front(), newYear + 86400); // 2 January
+    EXPECT_EQ(stamps(january2024, july2024, false).front(), january2024 + 8 * 3600);
+    // every bar is in exactly one period either way
+    EXPECT_EQ(
+        stamps(july2023, january2024, true).size() + stamps(january2024, july2024, true).size(),
+        stamps(july2023, january2024, false).size() + stamps(january2024, july2024, false).size());
 }

@@ -84,7 +84,11 @@ TEST_F(Transport, AFailureLeavesNoFileAndOneLineUnlessQuietOrAnIndex)
         { "not found", sim.baseUrl() + QStringLiteral("/nothing.csv"), false, "Alfa", failed },
         { "quiet", QuoteAddress(sim.baseUrl(), QStringLiteral("GONE")), true, "Alfa", {} },
         { "index", QuoteAddress(sim.baseUrl(), QStringLiteral("GONE")), false, "^IDX", {} },
-        { "refused", QuoteAddress(refused, QStringLiteral("ENI.MI")), false, "Alfa", failed },
+        // no service at all: the address, not the stock
+        { "refused", QuoteAddress(refused, QStringLiteral("ENI.MI")), false, "Alfa",
+            Str(273).arg(refused) + QLatin1Char('\r') },
+        { "refused, quiet", QuoteAddress(refused, QStringLiteral("ENI.MI")), true, "Alfa",
+            Str(273).arg(refused) + QLatin1Char('\r') },
         { "never answered", QuoteAddress(sim.baseUrl(), QStringLiteral("STUCK")), false, "Alfa",
             failed },
         { "oversized", QuoteAddress(sim.baseUrl(), QStringLiteral("HUGE")), false, "Alfa", failed },
@@ -107,6 +111,12 @@ TEST_F(Transport, AFailureLeavesNoFileAndOneLineUnlessQuietOrAnIndex)
     DownloadToFile(QuoteAddress(sim.baseUrl(), QStringLiteral("GONE")), ScratchFilePath(), false,
         QStringLiteral("Beta"));
     EXPECT_EQ(DownloadErrorLog(), failed + Str(50) + QStringLiteral(" Beta\r"));
+    // but a service out of reach has its one line
+    DownloadErrorLog().clear();
+    for (const char *name : { "Alfa", "Beta" })
+        DownloadToFile(QuoteAddress(refused, QStringLiteral("ENI.MI")), ScratchFilePath(), false,
+            QString::fromLatin1(name));
+    EXPECT_EQ(DownloadErrorLog(), Str(273).arg(refused) + QLatin1Char('\r'));
 }
 
 TEST_F(Transport, WindowMessagesRunWhileARequestWaits)

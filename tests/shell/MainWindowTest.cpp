@@ -368,8 +368,8 @@ TEST(TPrincipale, AStockWhoseLastDownloadFailedIsMarkedAndItsFeedHealthShownWhil
     const QDateTime now = QDateTime::currentDateTime();
     FeedHealth health;
     health.recordHistory(country(0), id(0), now.addSecs(-60));
-    health.recordFailure(country(0), id(0), Str(257), now);
-    health.recordFailure(country(1), id(1), Str(257), now.addSecs(-60));
+    health.recordFailure(country(0), id(0), Str(257), now, Feed::History);
+    health.recordFailure(country(1), id(1), Str(257), now.addSecs(-60), Feed::Quote);
     health.recordQuote(country(1), id(1), now);
 
     const auto rebuilt = [&] {

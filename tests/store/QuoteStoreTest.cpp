@@ -1,4 +1,5 @@
 #include "DMQuotazioni.h"
+#include "DbTransaction.h"
 #include "ProgramData.h"
 #include "SqlUtil.h"
 #include "StoreError.h"
@@ -364,4 +365,44 @@ TEST(ApplySplits, SplitsThatCompoundBeyondWhatPricesCanHoldAreRefusedChangingNot
     quotes.SaveSplit({0, QDate(2006, 1, 1), 99999900});
     quotes.ApplySplits();
     EXPECT_DOUBLE_EQ(quotes.Valute().first().ChiusuraSplit(), 1e7);
+}
+
+// A write that runs inside another one (the split rewrite inside a merge) joins it.
+TEST(DbTransaction, ATransactionInsideAnotherKeepsNothingUntilTheOuterOneCommits)
+{
+    TestRoot root;
+    const QString path = root.file(QStringLiteral("Quotazioni/Italia/5.tvr"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    TQuotazioni quotes;
+    quotes.OpenQuoteFile(path);
+    const auto days = [&] {
+        QStringList out;
+        for (const QuoteRow &r : quotes.Valute())
+            out << r.Data.toString(Qt::ISODate);
+        return out;
+    };
+    {
+        DbTransaction outer(quotes.database());
+        insertQuote(quotes, "2005-05-31", 10);
+        {
+            DbTransaction inner(quotes.database());
+            insertQuote(quotes, "2005-06-01", 10);
+        } // not committed: only its own row goes
+        {
+            DbTransaction inner(quotes.database());
+            insertQuote(quotes, "2005-06-02", 10);
+            inner.commit();
+        }
+        EXPECT_EQ(
+            days(), (QStringList { QStringLiteral("2005-05-31"), QStringLiteral("2005-06-02") }));
+    } // the outer one is not committed: everything goes
+    EXPECT_TRUE(days().isEmpty());
+    {
+        DbTransaction outer(quotes.database());
+        DbTransaction inner(quotes.database());
+        insertQuote(quotes, "2005-06-03", 10);
+        inner.commit();
+        outer.commit();
+    }
+    EXPECT_EQ(days(), QStringList { QStringLiteral("2005-06-03") });
 }

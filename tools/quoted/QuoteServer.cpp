@@ -185,6 +185,8 @@ QuotedOptions ParseQuotedOptions(const std::vector<std::string> &args)
             o.chartError.push_back(value());
         } else if (arg == "--busy") {
             o.busy.push_back(value());
+        } else if (arg == "--midnight") {
+            o.midnight.push_back(value());
         } else {
             throw std::invalid_argument("unknown option " + arg);
         }
@@ -213,6 +215,7 @@ std::string QuotedUsage()
           "  --chart-error TEXT    chart requests holding TEXT get an error answer\n"
           "  --busy TEXT           the first, third... of the same request holding TEXT get 429\n"
           "  --split SYM=DATE      the chart answers of a symbol carry a 2:1 split that day\n"
+          "  --midnight TEXT       chart rows of requests holding TEXT are stamped at midnight\n"
           "The first line on standard output is the address served.\n";
 }
 
@@ -425,8 +428,8 @@ std::string chartIndicators(
 
 } // namespace
 
-QuotedResponse QuoteResponder::chartHistory(
-    const std::string &symbol, std::int64_t period1, std::int64_t period2, bool nulls) const
+QuotedResponse QuoteResponder::chartHistory(const std::string &symbol, std::int64_t period1,
+    std::int64_t period2, bool nulls, bool midnight) const
 {
     const Date from = utcDay(period1);
     const Date to = utcDay(period2 - 1);
@@ -435,8 +438,16 @@ QuotedResponse QuoteResponder::chartHistory(
             chartFailure("Bad Request",
                 "Data doesn't exist for startDate = " + std::to_string(period1)
                     + ", endDate = " + std::to_string(period2)) };
-    const Date last = std::chrono::sys_days(to) < std::chrono::sys_days(today()) ? to : today();
-    std::vector<quotegen::Day> days = series(symbol).days(from, last);
+    const int hour = midnight ? 0 : 9;
+    // Rome's midnight is the evening before in UTC: the day after the period may fall within it
+    const Date end = midnight ? Date(std::chrono::sys_days(to) + std::chrono::days(1)) : to;
+    const Date last = std::chrono::sys_days(end) < std::chrono::sys_days(today()) ? end : today();
+    std::vector<quotegen::Day> days;
+    for (const quotegen::Day &d : series(symbol).days(from, last)) {
+        const Seconds stamp = romeTime(d.date, hour, 0);
+        if (stamp >= period1 && stamp < period2)
+            days.push_back(d);
+    }
     std::reverse(days.begin(), days.end());
 
     std::string stamps;
@@ -444,17 +455,17 @@ QuotedResponse QuoteResponder::chartHistory(
     for (std::size_t i = 0; i < days.size(); ++i) {
         if (!stamps.empty())
             stamps += ',';
-        stamps += std::to_string(romeTime(days[i].date, 9, 0));
+        stamps += std::to_string(romeTime(days[i].date, hour, 0));
         // the newest row stays, so the year tests still see a date
         const bool blank = nulls && (days.size() - 1 - i) % 3 == 2;
         rows.push_back(blank ? std::nullopt : std::optional<quotegen::Day>(days[i]));
     }
     std::string events;
     const auto split = m_options.splits.find(upper(symbol));
-    if (split != m_options.splits.end()
-        && std::chrono::sys_days(split->second) >= std::chrono::sys_days(from)
+    if (split != m_options.splits.end() && romeTime(split->second, hour, 0) >= period1
+        && romeTime(split->second, hour, 0) < period2
         && std::chrono::sys_days(split->second) <= std::chrono::sys_days(last)) {
-        const std::string at = std::to_string(romeTime(split->second, 9, 0));
+        const std::string at = std::to_string(romeTime(split->second, hour, 0));
         events = ",\"events\":{\"splits\":{\"" + at + "\":{\"date\":" + at
             + ",\"numerator\":2,\"denominator\":1,\"splitRatio\":\"2:1\"}}}";
     }
@@ -551,14 +562,14 @@ QuoteServer::QuoteServer(QuotedOptions options)
                 "application/json");
             return;
         }
-        const QuotedResponse r = answer(matchesAny(chart ? o.nulls : o.malformed, target));
+        const QuotedResponse r = answer(matchesAny(chart ? o.nulls : o.malformed, target), target);
         res.status = r.status;
         res.set_content(r.body, chart ? "application/json" : "text/csv");
     };
 
     m_impl->server.Get(
         "/table.csv", [this, handle](const httplib::Request &req, httplib::Response &res) {
-            handle(req, res, [&](bool malformed) -> QuotedResponse {
+            handle(req, res, [&](bool malformed, const std::string &) -> QuotedResponse {
                 std::optional<int> v[6];
                 const char *keys[6] = { "a", "b", "c", "d", "e", "f" };
                 for (int i = 0; i < 6; ++i)
@@ -580,7 +591,7 @@ QuoteServer::QuoteServer(QuotedOptions options)
         });
     m_impl->server.Get(std::string(kChartPath) + "([^/]+)",
         [this, handle](const httplib::Request &req, httplib::Response &res) {
-            handle(req, res, [&](bool nulls) -> QuotedResponse {
+            handle(req, res, [&](bool nulls, const std::string &target) -> QuotedResponse {
                 const std::string symbol = req.matches[1];
                 if (req.get_param_value("range") == "1d")
                     return m_responder->chartQuote(symbol);
@@ -588,12 +599,13 @@ QuoteServer::QuoteServer(QuotedOptions options)
                 const auto period2 = toInt<Seconds>(req.get_param_value("period2"));
                 if (!period1 || !period2)
                     return { 400, chartFailure("Bad Request", "missing period") };
-                return m_responder->chartHistory(symbol, *period1, *period2, nulls);
+                return m_responder->chartHistory(symbol, *period1, *period2, nulls,
+                    matchesAny(m_responder->options().midnight, target));
             });
         });
     m_impl->server.Get(
         "/d/quotes.csv", [this, handle](const httplib::Request &req, httplib::Response &res) {
-            handle(req, res, [&](bool malformed) -> QuotedResponse {
+            handle(req, res, [&](bool malformed, const std::string &) -> QuotedResponse {
                 const std::string s = req.get_param_value("s");
                 if (s.empty())
                     return { 400, "missing symbol\n" };

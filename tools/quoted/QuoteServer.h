@@ -36,6 +36,9 @@ struct QuotedOptions
     std::vector<std::string> nulls; // chart rows with null prices on some days
     std::vector<std::string> chartError; // a chart answer with its error set, status 200
     std::vector<std::string> busy; // the first, third... of the same request get a 429
+    // chart rows stamped at the exchange's midnight: an exchange ahead of UTC, whose period in
+    // UTC holds the bar of the day after it and not the bar of its first day
+    std::vector<std::string> midnight;
     std::map<std::string, quotegen::Date> splits; // by symbol in capitals: a 2:1 split event
     std::optional<quotegen::Date> today; // the last day with prices; the local date otherwise
     std::map<std::string, quotegen::Date> firstDays; // by symbol in capitals
@@ -67,11 +70,11 @@ public:
         const std::string &symbol, quotegen::Date from, quotegen::Date to, bool malformed) const;
     QuotedResponse quote(const std::string &symbol, bool malformed) const;
     QuotedResponse members(const std::string &index, bool malformed) const;
-    // The chart endpoint: the rows of the UTC days [period1, period2) or, with no period, the
-    // current quote. Time stamps are the exchange's, Europe/Rome: rows at 09:00, the quote at
-    // 17:35 as on the quotes endpoint.
-    QuotedResponse chartHistory(
-        const std::string &symbol, std::int64_t period1, std::int64_t period2, bool nulls) const;
+    // The chart endpoint: the rows stamped within [period1, period2) or, with no period, the
+    // current quote. Time stamps are the exchange's, Europe/Rome: rows at 09:00 (at 00:00 with
+    // midnight), the quote at 17:35 as on the quotes endpoint.
+    QuotedResponse chartHistory(const std::string &symbol, std::int64_t period1,
+        std::int64_t period2, bool nulls, bool midnight = false) const;
     QuotedResponse chartQuote(const std::string &symbol) const;
 
     quotegen::PriceSeries series(const std::string &symbol) const;
