@@ -52,12 +52,13 @@ QString HeldStocksModel::text(const PortafoglioRow &r, int column) const
         return r.NomeAzione;
     case Quantita:
         return QString::number(r.Quantita);
+    // prices keep their decimals, a price divided back to the purchase's units none of its noise
     case ValutaAcquisto:
-        return ShortDecimalText(r.ValutaAcquisto, m_locale);
+        return PriceText(r.ValutaAcquisto, m_locale);
     case ValutaAzione:
-        return GeneralNumberText(r.ValutaAzione, m_locale);
+        return PriceText(r.ValutaAzione, m_locale);
     case GuadagnoPerdita:
-        return ShortDecimalText(GuadagnoPErdita(r), m_locale);
+        return MoneyText(GuadagnoPErdita(r), m_locale);
     }
     return {};
 }

@@ -319,9 +319,10 @@ TEST_F(CashWindow, GridShowsTheHeldStocksOldestFirstColouredByGain)
     // APPLE: 200 x (31.075 - 26.886) = 837.8; MICROSOFT: 10 x (58.896 - 70) = -111.04
     EXPECT_EQ(cell(0, HeldStocksModel::DataAcquisto), QStringLiteral("06/04/2026"));
     EXPECT_EQ(cell(0, HeldStocksModel::NomeAzione), QStringLiteral("APPLE"));
-    EXPECT_EQ(cell(0, HeldStocksModel::ValutaAcquisto), QStringLiteral("26.89"));
+    // prices in their four decimals, money in cents
+    EXPECT_EQ(cell(0, HeldStocksModel::ValutaAcquisto), QStringLiteral("26.886"));
     EXPECT_EQ(cell(0, HeldStocksModel::ValutaAzione), QStringLiteral("31.075"));
-    EXPECT_EQ(cell(0, HeldStocksModel::GuadagnoPerdita), QStringLiteral("837.8"));
+    EXPECT_EQ(cell(0, HeldStocksModel::GuadagnoPerdita), QStringLiteral("837.80"));
     EXPECT_EQ(cell(1, HeldStocksModel::NomeAzione), QStringLiteral("MICROSOFT"));
     EXPECT_EQ(cell(1, HeldStocksModel::GuadagnoPerdita), QStringLiteral("-111.04"));
 
