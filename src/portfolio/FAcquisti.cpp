@@ -23,7 +23,10 @@ QLabel *captionFor(QWidget *field, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setBuddy(field);
-    field->setAccessibleName(text);
+    if (auto *value = qobject_cast<QLabel *>(field))
+        NameValueLabel(value, text);
+    else
+        field->setAccessibleName(text);
     return label;
 }
 

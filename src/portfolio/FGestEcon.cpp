@@ -12,6 +12,7 @@
 #include "StockColors.h"
 #include "SplitUnits.h"
 #include "StoreError.h"
+#include "TextPaint.h"
 #include "ULinguaggi.h"
 #include "ValueHistory.h"
 
@@ -99,7 +100,7 @@ TGestEcon::TGestEcon(
     const double sum = m_model->gainSum();
     m_footer->setText(TwoDecimalText(sum, m_locale));
     coloured(m_footer, HeldStocksModel::gainColor(sum));
-    m_invested->setText(MoneyText(m_held.marketValue, m_locale));
+    SetValueText(m_invested, MoneyText(m_held.marketValue, m_locale));
     RefreshCashLabels();
     BuildGainChart();
     BuildAllocationPie();
@@ -137,6 +138,7 @@ QWidget *TGestEcon::buildCashTab()
         (*value)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         (*value)->setTextInteractionFlags(Qt::TextSelectableByMouse);
         caption->setBuddy(*value);
+        NameValueLabel(*value, Str(text));
         amounts->addWidget(caption, r, 0);
         amounts->addWidget(*value, r, 1);
         ++r;
@@ -170,7 +172,7 @@ QWidget *TGestEcon::buildCashTab()
     m_sorted->setSortRole(HeldStocksModel::SortRole);
     m_grid = new QTableView(page);
     m_grid->setObjectName(QStringLiteral("dxDBGrid1"));
-    m_grid->setAccessibleName(Str(189));
+    m_grid->setAccessibleName(Str(277));
     m_grid->setModel(m_sorted);
     m_grid->setItemDelegate(new GainRowDelegate(m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -311,11 +313,11 @@ void TGestEcon::RefreshCashLabels()
         // shown as no cash: the labels must not stop the window
     }
     if (balance) {
-        m_available->setText(MoneyText(*balance, m_locale));
-        m_total->setText(MoneyText(*balance + m_held.marketValue, m_locale));
+        SetValueText(m_available, MoneyText(*balance, m_locale));
+        SetValueText(m_total, MoneyText(*balance + m_held.marketValue, m_locale));
     } else {
-        m_available->setText(MoneyText(0, m_locale));
-        m_total->setText(m_invested->text());
+        SetValueText(m_available, MoneyText(0, m_locale));
+        SetValueText(m_total, m_invested->text());
     }
 }
 

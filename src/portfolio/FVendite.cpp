@@ -44,7 +44,10 @@ TVendite::TVendite(const PortafoglioRow &holding, const TQuotazioni &quotes, QWi
     const auto caption = [this](QWidget *field, int text) {
         auto *label = new QLabel(StrColon(text), this);
         label->setBuddy(field);
-        field->setAccessibleName(StrColon(text));
+        if (auto *value = qobject_cast<QLabel *>(field))
+            NameValueLabel(value, StrColon(text));
+        else
+            field->setAccessibleName(StrColon(text));
         return label;
     };
     auto *group = new QGroupBox(Str(145), this);

@@ -1,6 +1,7 @@
 #include "TextPaint.h"
 
 #include <QLabel>
+#include <QVariant>
 #include <QWidget>
 
 void PaintText(QWidget *widget, TextColour colour)
@@ -19,8 +20,34 @@ void PaintText(QWidget *widget, TextColour colour)
     }
 }
 
+namespace {
+
+const char *const kCaption = "valueCaption";
+
+void refreshName(QLabel *label)
+{
+    const QString caption = label->property(kCaption).toString();
+    if (!caption.isEmpty())
+        label->setAccessibleName(QString(caption + QLatin1Char(' ') + label->text()).trimmed());
+}
+
+} // namespace
+
 void ShowValue(QLabel *label, const ShownValue &value)
 {
     label->setText(value.text);
     PaintText(label, value.colour);
+    refreshName(label);
+}
+
+void NameValueLabel(QLabel *label, const QString &caption)
+{
+    label->setProperty(kCaption, caption);
+    refreshName(label);
+}
+
+void SetValueText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    refreshName(label);
 }

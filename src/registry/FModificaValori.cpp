@@ -5,6 +5,7 @@
 #include "InvalidInput.h"
 #include "ManualQuotes.h"
 #include "OkCancel.h"
+#include "TextPaint.h"
 #include "ULinguaggi.h"
 
 #include <QCheckBox>
@@ -73,6 +74,7 @@ TModificaValori::TModificaValori(const QuoteRow &row, QWidget *parent)
         m_adjusted[i] = new QLabel(this);
         m_adjusted[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         caption->setBuddy(m_adjusted[i]);
+        NameValueLabel(m_adjusted[i], caption->text());
         grid->addWidget(caption, 2, i);
         grid->addWidget(m_adjusted[i], 3, i);
     }
@@ -96,7 +98,7 @@ void TModificaValori::showAdjusted()
     const double values[]
         = { r.MassimoSplit(), r.MinimoSplit(), r.AperturaSplit(), r.ChiusuraSplit() };
     for (int i = 0; i < 4; ++i)
-        m_adjusted[i]->setText(UserNumberText(RoundTo4(values[i])));
+        SetValueText(m_adjusted[i], UserNumberText(RoundTo4(values[i])));
 }
 
 void TModificaValori::BitBtn1Click()

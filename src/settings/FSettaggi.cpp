@@ -29,6 +29,15 @@ QString numberText(double value)
     return QLocale::system().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
+// A field is read out by its own caption, not by the title of the group around it.
+QLabel *caption(QWidget *field, int text, QWidget *parent, bool colon = false)
+{
+    auto *label = new QLabel(colon ? StrColon(text) : Str(text), parent);
+    label->setBuddy(field);
+    field->setAccessibleName(Str(text).trimmed());
+    return label;
+}
+
 } // namespace
 
 TSettaggi::TSettaggi(TProgetto &progetto, QWidget *parent)
@@ -48,8 +57,10 @@ void TSettaggi::buildControls()
     auto *leftForm = new QFormLayout(left);
 
     m_autoSave = new QCheckBox(Str(56), left);
+    m_autoSave->setAccessibleName(Str(56));
     m_exportKind = new QComboBox(left);
     m_exportKind->addItems({QStringLiteral("Metastock"), QStringLiteral("CSV")});
+    m_exportKind->setAccessibleName(Str(275));
     auto *exportRow = new QHBoxLayout;
     exportRow->addWidget(m_autoSave, 1);
     exportRow->addWidget(m_exportKind);
@@ -59,17 +70,20 @@ void TSettaggi::buildControls()
     m_dir->setReadOnly(true);
     auto *browse = new QToolButton(left);
     browse->setText(QStringLiteral("..."));
+    browse->setAccessibleName(Str(276));
+    browse->setToolTip(Str(276));
     connect(browse, &QToolButton::clicked, this, &TSettaggi::Button1Click);
     auto *dirRow = new QHBoxLayout;
     dirRow->addWidget(m_dir, 1);
     dirRow->addWidget(browse);
-    leftForm->addRow(new QLabel(Str(57), left));
+    leftForm->addRow(caption(m_dir, 57, left));
     leftForm->addRow(dirRow);
 
     m_autoCheck = new QCheckBox(Str(58), left);
+    m_autoCheck->setAccessibleName(Str(58));
     leftForm->addRow(m_autoCheck);
-    m_tempoLabel = new QLabel(StrColon(59), left);
     m_tempo = new QLineEdit(left);
+    m_tempoLabel = caption(m_tempo, 59, left, true);
     leftForm->addRow(m_tempoLabel, m_tempo);
 
     m_up = new ColorBox(left);
@@ -77,10 +91,10 @@ void TSettaggi::buildControls()
     m_background = new ColorBox(left);
     m_chartType = new QComboBox(left);
     m_chartType->addItems({Str(63), Str(64), Str(65), Str(66)});
-    leftForm->addRow(new QLabel(Str(60), left), m_up);
-    leftForm->addRow(new QLabel(Str(61), left), m_down);
-    leftForm->addRow(new QLabel(Str(62), left), m_chartType);
-    leftForm->addRow(new QLabel(Str(214), left), m_background);
+    leftForm->addRow(caption(m_up, 60, left), m_up);
+    leftForm->addRow(caption(m_down, 61, left), m_down);
+    leftForm->addRow(caption(m_chartType, 62, left), m_chartType);
+    leftForm->addRow(caption(m_background, 214, left), m_background);
 
     m_mail = new QCheckBox(Str(67), left);
     m_smtp = new QLineEdit(left);
@@ -89,24 +103,27 @@ void TSettaggi::buildControls()
     m_sender->setMaxLength(50);
     m_recipient = new QLineEdit(left);
     m_recipient->setMaxLength(50);
+    m_mail->setAccessibleName(Str(67));
     leftForm->addRow(m_mail);
-    leftForm->addRow(new QLabel(StrColon(68), left), m_smtp);
-    leftForm->addRow(new QLabel(StrColon(69), left), m_sender);
-    leftForm->addRow(new QLabel(StrColon(70), left), m_recipient);
+    leftForm->addRow(caption(m_smtp, 68, left, true), m_smtp);
+    leftForm->addRow(caption(m_sender, 69, left, true), m_sender);
+    leftForm->addRow(caption(m_recipient, 70, left, true), m_recipient);
 
     auto *right = new QGroupBox(Str(71), this);
+    right->setAccessibleName(Str(71).trimmed());
+    left->setAccessibleName(Str(35).trimmed());
     auto *rightForm = new QFormLayout(right);
-    m_maxPerdLabel = new QLabel(StrColon(72), right);
     m_maxPerd = new QLineEdit(right);
-    m_maxGuaLabel = new QLabel(StrColon(73), right);
+    m_maxPerdLabel = caption(m_maxPerd, 72, right, true);
     m_maxGua = new QLineEdit(right);
-    m_stopLabel = new QLabel(StrColon(74), right);
+    m_maxGuaLabel = caption(m_maxGua, 73, right, true);
     m_stop = new QLineEdit(right);
+    m_stopLabel = caption(m_stop, 74, right, true);
     m_language = new QComboBox(right);
     rightForm->addRow(m_maxPerdLabel, m_maxPerd);
     rightForm->addRow(m_maxGuaLabel, m_maxGua);
     rightForm->addRow(m_stopLabel, m_stop);
-    rightForm->addRow(new QLabel(StrColon(75), right), m_language);
+    rightForm->addRow(caption(m_language, 75, right, true), m_language);
 
     for (auto [edit, label] : {std::pair{m_tempo, m_tempoLabel}, std::pair{m_maxPerd, m_maxPerdLabel},
                                std::pair{m_maxGua, m_maxGuaLabel}, std::pair{m_stop, m_stopLabel}})
@@ -143,7 +160,7 @@ QWidget *TSettaggi::buildSourceGroup()
     m_baseUrl->setAccessibleName(Str(262));
     form->addRow(m_simulator);
     form->addRow(m_chart);
-    form->addRow(new QLabel(StrColon(262), group), m_baseUrl);
+    form->addRow(caption(m_baseUrl, 262, group, true), m_baseUrl);
 
     const QString ini = ConfigIniPath();
     (ReadQuoteSource(ini) == QuoteSource::Chart ? m_chart : m_simulator)->setChecked(true);
