@@ -79,7 +79,8 @@ bool TDownloadOrchestrator::runCombined()
     const bool done = reportingErrors([this] {
         const DownloadContext ctx = m_makeContext();
         // a download the user stopped stops whole: no quotes after the history
-        m_cancelled = !AScaricaDatiExecute(ctx, m_forceHistoryRefresh) || !AScaricaRealExecute(ctx);
+        m_cancelled
+            = !AScaricaDatiExecute(ctx, m_forceHistoryRefresh) || !AScaricaRealExecute(ctx);
     });
     m_forceHistoryRefresh = true;
     return done;

@@ -865,7 +865,8 @@ TEST_F(Downloads, ACancelledHistoryStopsAtTheRequestInFlightAndStampsNothingUnfi
             archivio.SetUltimoStorico(id, QDate());
         DownloadErrorLog().clear();
         windows.cancelWhen = [&] {
-            return !sim.requests().isEmpty() && sim.requests().last().contains(QLatin1String(c.slow));
+            const QStringList asked = sim.requests();
+            return !asked.isEmpty() && asked.last().contains(QLatin1String(c.slow));
         };
         DownloadContext ctx = context(sim);
         ctx.source = c.source;

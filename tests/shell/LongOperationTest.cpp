@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -27,8 +28,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <iostream>
+#include <thread>
 
 namespace {
 
@@ -209,14 +213,13 @@ TAttesaDoppio *openProgressWindow()
 }
 
 // a click as a user's arrives: queued, to be taken whenever the program looks at its input
-void postClick(QWidget *button)
+void postClick(QWidget *button, const QPointingDevice *mouse)
 {
-    const QPointF at = QRectF(button->rect()).center();
-    const QPointF global = button->mapToGlobal(at);
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                        Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                        Qt::NoButton, Qt::NoModifier));
+    const QPointF at(5, 5);
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier, mouse));
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, at, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier, mouse));
 }
 
 enum class Start { Command, Timer, IndexCommand };
@@ -291,31 +294,46 @@ TEST(LongOperations, TheProgressWindowAnswersAtOnceWhileARequestWaitsAndCancelSt
                     return QString::fromStdString(r).contains(slow);
                 });
             };
-            TAttesaDoppio *clicked = nullptr;
+            // The user's click comes from outside, at the moment the request is awaited, whatever
+            // the program is doing: a thread of the test posts it then and starts the clock.
+            std::atomic<QWidget *> target{nullptr};
+            std::atomic<bool> posted{false};
+            std::atomic<bool> stop{false};
             QElapsedTimer sinceClick;
+            const QPointingDevice *mouse = QPointingDevice::primaryPointingDevice();
+            std::thread user([&] {
+                while (!stop && !(target && inFlight()))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (stop)
+                    return;
+                sinceClick.start();
+                postClick(target, mouse);
+                posted = true;
+            });
+            TAttesaDoppio *progress = nullptr;
             qint64 answeredMs = -1;
             QTimer watcher;
             watcher.setInterval(5);
             QObject::connect(&watcher, &QTimer::timeout, [&] {
-                if (!clicked) {
-                    TAttesaDoppio *progress = openProgressWindow();
-                    if (!progress || !inFlight())
+                if (!progress) {
+                    progress = openProgressWindow();
+                    if (!progress)
                         return;
-                    clicked = progress;
                     EXPECT_TRUE(progress->CancelButton()->isVisible()) << what;
-                    postClick(cancel ? progress->CancelButton() : progress->HideButton());
-                    sinceClick.start();
-                } else if (answeredMs < 0 && !cancel && !clicked->isVisible()) {
+                    target = cancel ? progress->CancelButton() : progress->HideButton();
+                } else if (posted && answeredMs < 0 && !cancel && !progress->isVisible()) {
                     answeredMs = sinceClick.elapsed();
                 }
             });
             watcher.start();
             runDownload(*w, c.start);
             watcher.stop();
-            if (cancel)
-                answeredMs = sinceClick.isValid() ? sinceClick.elapsed() : -1;
+            stop = true;
+            user.join();
+            if (cancel && posted)
+                answeredMs = sinceClick.elapsed();
 
-            ASSERT_TRUE(clicked) << what << ": no progress window while the request waited";
+            ASSERT_TRUE(posted) << what << ": no progress window while the request waited";
             ASSERT_GE(answeredMs, 0) << what;
             std::cout << what << ": answered " << answeredMs << " ms after the click\n";
             EXPECT_LT(answeredMs, 1000) << what;
