@@ -282,7 +282,7 @@ bool DownloadCancelled()
 
 void ReportCancelledDownload()
 {
-    const QString line = Str(276) + QLatin1Char('\r');
+    const QString line = Str(279) + QLatin1Char('\r');
     if (!DownloadErrorLog().contains(line))
         DownloadErrorLog() += line;
 }

@@ -18,7 +18,7 @@ TAttesaDoppio::TAttesaDoppio(QWidget *mainWindow)
     , m_label2(new QLabel(this))
     , m_bar2(new QProgressBar(this))
     , m_hide(new QPushButton(Str(227), this))
-    , m_cancel(new QPushButton(Str(275), this))
+    , m_cancel(new QPushButton(Str(278), this))
 {
     setWindowTitle(Str(40));
     setModal(false);

@@ -891,7 +891,7 @@ TEST_F(Downloads, ACancelledHistoryStopsAtTheRequestInFlightAndStampsNothingUnfi
         EXPECT_FALSE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), kEnel))) << what;
         EXPECT_FALSE(QFile::exists(ScratchFilePath())) << what;
         // said once, and the abandoned request is no failure
-        EXPECT_EQ(DownloadErrorLog(), Str(276) + QLatin1Char('\r')) << what;
+        EXPECT_EQ(DownloadErrorLog(), Str(279) + QLatin1Char('\r')) << what;
         quotazioni.CloseQuoteFile();
         QFile::remove(QuoteFilePath(QStringLiteral("Italia"), kFerrari));
         QFile::remove(QuoteFilePath(QStringLiteral("Italia"), kEni));
@@ -928,7 +928,7 @@ TEST_F(Downloads, ACancelledQuoteDownloadKeepsTheQuotesBeforeAndSendsNoMail)
     EXPECT_EQ(sim.requests(), (QStringList { quoteRequest("ENI.MI"), quoteRequest("RACE.MI") }));
     EXPECT_EQ(quotesOf(kEni).size(), 1);
     EXPECT_TRUE(quotesOf(kFerrari).isEmpty());
-    EXPECT_EQ(DownloadErrorLog(), QStringLiteral("an alert to mail\r") + Str(276) + '\r');
+    EXPECT_EQ(DownloadErrorLog(), QStringLiteral("an alert to mail\r") + Str(279) + '\r');
     EXPECT_TRUE(window.events.contains(QStringLiteral("tree")));
     EXPECT_TRUE(smtp.messages().isEmpty());
 }

@@ -254,7 +254,7 @@ TEST_F(IndexDownload, ACancelledRunKeepsTheIndicesDoneAndAsksNothingMore)
     EXPECT_EQ(sim.requests().size(), asked + 2)
         << sim.requests().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(sim.requests().last().contains(slow));
-    EXPECT_EQ(DownloadErrorLog(), Str(276) + QLatin1Char('\r'));
+    EXPECT_EQ(DownloadErrorLog(), Str(279) + QLatin1Char('\r'));
     EXPECT_EQ(window.events.count(QStringLiteral("tree")), 1);
     EXPECT_TRUE(p.closed);
 

@@ -344,7 +344,7 @@ TEST_F(Orchestration, ACancelledDownloadStopsWholeAndSaysSoOnce)
     windows.cancelWhen = [&] {
         return sim.requests().filter(QStringLiteral("c=2023")).size() == 2;
     };
-    const QString said = ForDisplay(ReportText(Str(276) + QLatin1Char('\r')));
+    const QString said = ForDisplay(ReportText(Str(279) + QLatin1Char('\r')));
 
     // by command: the report says it once; no quotes, no export after
     orchestrator.AScaricaQuotazioniExecute();

@@ -342,15 +342,15 @@ TEST(LongOperations, TheProgressWindowAnswersAtOnceWhileARequestWaitsAndCancelSt
             if (cancel) {
                 // nothing asked after the request in flight, and the report says so once
                 EXPECT_TRUE(QString::fromStdString(served.back()).contains(slow)) << what;
-                EXPECT_EQ(DownloadErrorLog().count(Str(276)), 1) << what;
+                EXPECT_EQ(DownloadErrorLog().count(Str(279)), 1) << what;
                 if (c.start == Start::Command) {
-                    EXPECT_EQ(script.messages.join(QString()).count(Str(276)), 1) << what;
+                    EXPECT_EQ(script.messages.join(QString()).count(Str(279)), 1) << what;
                 }
             } else {
                 // hidden, the download goes on to its end
                 EXPECT_TRUE(w->isMinimized()) << what;
                 EXPECT_FALSE(QString::fromStdString(served.back()).contains(slow)) << what;
-                EXPECT_FALSE(DownloadErrorLog().contains(Str(276))) << what;
+                EXPECT_FALSE(DownloadErrorLog().contains(Str(279))) << what;
             }
         }
     }
