@@ -75,10 +75,12 @@ bool TDownloadOrchestrator::runCombined()
 {
     DownloadErrorLog().clear();
     m_forceHistoryRefresh = false;
+    m_cancelled = false;
     const bool done = reportingErrors([this] {
         const DownloadContext ctx = m_makeContext();
-        AScaricaDatiExecute(ctx, m_forceHistoryRefresh);
-        AScaricaRealExecute(ctx);
+        // a download the user stopped stops whole: no quotes after the history
+        m_cancelled
+            = !AScaricaDatiExecute(ctx, m_forceHistoryRefresh) || !AScaricaRealExecute(ctx);
     });
     m_forceHistoryRefresh = true;
     return done;
@@ -98,7 +100,10 @@ void TDownloadOrchestrator::AScaricaQuotazioniExecute()
         return;
     const RunningFlag running(m_running);
     const TimerSuspension timer(m_mainWindow);
-    if (!runCombined() || !reportingErrors([this] { autoExport(); }))
+    if (!runCombined())
+        return;
+    // a stopped download leaves the export as the last one made
+    if (!m_cancelled && !reportingErrors([this] { autoExport(); }))
         return;
     if (!IsBlankReport(DownloadErrorLog()))
         m_notices.showDownloadReport(ForDisplay(ReportText(DownloadErrorLog())));

@@ -38,7 +38,8 @@ public:
         m_automaticExport = std::move(exportAfterDownload);
     }
 
-    // "Scarica Quotazioni": the download, the automatic export, then the report in a message box
+    // "Scarica Quotazioni": the download, the automatic export, then the report in a message box;
+    // a download the user cancelled makes no export
     void AScaricaQuotazioniExecute();
     // the download timer: the download, then a balloon when there is something to report
     void TDownloadTimer();
@@ -72,6 +73,7 @@ private:
     std::function<DownloadContext()> m_makeContext;
     bool m_forceHistoryRefresh = true;
     bool m_running = false;
+    bool m_cancelled = false; // the user stopped the last combined download
 };
 
 // The report of a download: string 46, two carriage returns, string 47, one carriage return,

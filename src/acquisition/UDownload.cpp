@@ -15,103 +15,147 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
 constexpr const char *kUserAgent = "Mozilla/5.0 (compatible; Tavrel/" TAVREL_VERSION ")";
 
-struct Sink
+// What one transfer shares between its thread and the one that waits for it. The thread
+// touches nothing else: no file, no widget, no database.
+struct Transfer
 {
-    QFile *file = nullptr;
-    qint64 written = 0;
-    qint64 maxBytes = 0;
+    QByteArray url;
+    DownloadLimits limits;
+    QByteArray body;
+    CURLcode result = CURLE_FAILED_INIT;
+    long status = 0;
+    std::atomic<bool> abandoned { false };
+    std::atomic<bool> finished { false };
+    std::mutex mutex;
+    std::condition_variable done;
 };
 
-size_t writeToFile(char *data, size_t size, size_t count, void *user)
+size_t collect(char *data, size_t size, size_t count, void *user)
 {
-    auto *sink = static_cast<Sink *>(user);
+    auto *transfer = static_cast<Transfer *>(user);
     const qint64 bytes = qint64(size * count);
-    if (sink->written + bytes > sink->maxBytes)
+    if (transfer->body.size() + bytes > transfer->limits.maxBytes)
         return 0; // ends the transfer with a write error
-    if (sink->file->write(data, bytes) != bytes)
-        return 0;
-    sink->written += bytes;
+    transfer->body.append(data, bytes);
     return size_t(bytes);
 }
 
 constexpr long kTooManyRequests = 429;
 
-// one blocking GET; true when a whole answer with a success status is in the file. The status
-// goes to status when there is one; unreachable tells of a service that no connection reached.
-bool fetch(const QString &address, QFile &file, long *status = nullptr, bool *unreachable = nullptr)
+// the request itself, run on the transfer's own thread in short slices, so that a cancelled
+// one ends at once
+void perform(Transfer &transfer, CURLM *multi)
 {
-    if (!EnsureCurl())
-        return false;
-    const DownloadLimits limits = CurrentDownloadLimits();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
-    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(
-        curl_multi_init(), curl_multi_cleanup);
-    if (!easy || !multi)
-        return false;
-    Sink sink { &file, 0, limits.maxBytes };
-    const QByteArray url = address.toUtf8();
-    CURL *h = easy.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    // a live service turns away requests that do not say who asks
-    curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits.totalTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeToFile);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-    if (curl_multi_add_handle(multi.get(), h) != CURLM_OK)
-        return false;
-
-    // the request runs in short slices so that windows repaint while it waits; input waits
-    // for the download loop's own pauses
-    int running = 1;
-    while (running > 0) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
-            break;
-        if (running > 0) {
-            curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
-            if (QCoreApplication::instance())
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (easy) {
+        CURL *h = easy.get();
+        curl_easy_setopt(h, CURLOPT_URL, transfer.url.constData());
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        // a live service turns away requests that do not say who asks
+        curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(transfer.limits.connectTimeoutMs));
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(transfer.limits.totalTimeoutMs));
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+        if (curl_multi_add_handle(multi, h) == CURLM_OK) {
+            int running = 1;
+            while (running > 0 && !transfer.abandoned) {
+                if (curl_multi_perform(multi, &running) != CURLM_OK)
+                    break;
+                if (running > 0)
+                    curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+            }
+            int pending = 0;
+            while (CURLMsg *msg = curl_multi_info_read(multi, &pending)) {
+                if (msg->msg == CURLMSG_DONE)
+                    transfer.result = msg->data.result;
+            }
+            curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.status);
+            curl_multi_remove_handle(multi, h);
         }
     }
-    CURLcode result = CURLE_FAILED_INIT;
-    int pending = 0;
-    while (CURLMsg *msg = curl_multi_info_read(multi.get(), &pending)) {
-        if (msg->msg == CURLMSG_DONE)
-            result = msg->data.result;
-    }
-    long code = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
-    curl_multi_remove_handle(multi.get(), h);
-    if (status)
-        *status = code;
-    if (unreachable)
-        *unreachable = result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST
-            || result == CURLE_COULDNT_RESOLVE_PROXY;
-    return result == CURLE_OK && code < 400 && file.flush();
+    const std::lock_guard lock(transfer.mutex);
+    transfer.finished = true;
+    transfer.done.notify_all();
 }
 
-// lets window messages other than input run for the time given
+// One GET into the file; true when a whole answer with a success status is there. The request
+// runs on a thread of its own while window messages, input included, run here: the long
+// operation's lock keeps the main window still, and the progress window answers at once. The
+// status goes to status when there is one; unreachable tells of a service that no connection
+// reached, cancelled of a request the user stopped (or that was never sent, the operation being
+// stopped already).
+bool fetch(const QString &address, QFile &file, long *status = nullptr, bool *unreachable = nullptr,
+    bool *cancelled = nullptr)
+{
+    if (DownloadCancelled()) {
+        if (cancelled)
+            *cancelled = true;
+        return false;
+    }
+    if (!EnsureCurl())
+        return false;
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(
+        curl_multi_init(), curl_multi_cleanup);
+    if (!multi)
+        return false;
+    Transfer transfer;
+    transfer.url = address.toUtf8();
+    transfer.limits = CurrentDownloadLimits();
+    std::thread worker(perform, std::ref(transfer), multi.get());
+    bool stopped = false;
+    while (!transfer.finished) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!stopped && DownloadCancelled()) {
+            stopped = true;
+            transfer.abandoned = true;
+            curl_multi_wakeup(multi.get());
+        }
+        std::unique_lock lock(transfer.mutex);
+        transfer.done.wait_for(lock, std::chrono::milliseconds(10), [&] {
+            return transfer.finished.load();
+        });
+    }
+    worker.join();
+    if (cancelled)
+        *cancelled = stopped;
+    if (status)
+        *status = transfer.status;
+    if (unreachable)
+        *unreachable = !stopped
+            && (transfer.result == CURLE_COULDNT_CONNECT
+                || transfer.result == CURLE_COULDNT_RESOLVE_HOST
+                || transfer.result == CURLE_COULDNT_RESOLVE_PROXY);
+    return !stopped && transfer.result == CURLE_OK && transfer.status < 400
+        && file.write(transfer.body) == transfer.body.size() && file.flush();
+}
+
+// lets window messages run for the time given, or until the user cancels
 void pause(int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < ms) {
+    while (clock.elapsed() < ms && !DownloadCancelled()) {
         if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        QThread::msleep(std::min<qint64>(20, std::max<qint64>(1, ms - clock.elapsed())));
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(std::min<qint64>(10, std::max<qint64>(1, ms - clock.elapsed())));
     }
 }
 
@@ -126,7 +170,7 @@ void keepChartInterval()
 
 // A chart request into the file: once more after a pause when the service answers that it gets
 // too many. True when the answer is in the file.
-bool fetchChart(const QString &address, const QString &fileName, bool *unreachable)
+bool fetchChart(const QString &address, const QString &fileName, bool *unreachable, bool *cancelled)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -137,9 +181,9 @@ bool fetchChart(const QString &address, const QString &fileName, bool *unreachab
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
         long status = 0;
-        if (fetch(address, file, &status, unreachable))
+        if (fetch(address, file, &status, unreachable, cancelled))
             return true;
-        if (status != kTooManyRequests)
+        if (status != kTooManyRequests || *cancelled)
             return false;
     }
     return false;
@@ -191,15 +235,19 @@ DownloadOutcome fetchToFile(
 {
     bool ok = false;
     bool noService = false;
+    bool cancelled = false;
     {
         QDir().mkpath(QFileInfo(fileName).absolutePath());
         QFile file(fileName);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            ok = fetch(address, file, nullptr, &noService);
+            ok = fetch(address, file, nullptr, &noService, &cancelled);
     }
     if (ok)
         return DownloadOutcome::Fetched;
     QFile::remove(fileName);
+    // the user knows: the report says so once, not per request
+    if (cancelled)
+        return DownloadOutcome::Cancelled;
     if (noService)
         return unreachable(address);
     ReportFailedDownload(quiet, name);
@@ -207,6 +255,37 @@ DownloadOutcome fetchToFile(
 }
 
 } // namespace
+
+namespace {
+
+// the progress window of the operation whose requests the user may stop
+IProgress *g_cancellable = nullptr;
+
+} // namespace
+
+CancellableDownloads::CancellableDownloads(IProgress &progress)
+    : m_outer(g_cancellable)
+{
+    progress.allowCancel();
+    g_cancellable = &progress;
+}
+
+CancellableDownloads::~CancellableDownloads()
+{
+    g_cancellable = m_outer;
+}
+
+bool DownloadCancelled()
+{
+    return g_cancellable && g_cancellable->cancelled();
+}
+
+void ReportCancelledDownload()
+{
+    const QString line = Str(279) + QLatin1Char('\r');
+    if (!DownloadErrorLog().contains(line))
+        DownloadErrorLog() += line;
+}
 
 QString UnreachableServiceLine(const QString &baseUrl)
 {
@@ -322,8 +401,11 @@ DownloadOutcome downloadChart(const QString &address, const QString &fileName, b
     QString *notATable)
 {
     bool noService = false;
-    if (!fetchChart(address, fileName, &noService)) {
+    bool cancelled = false;
+    if (!fetchChart(address, fileName, &noService, &cancelled)) {
         QFile::remove(fileName);
+        if (cancelled)
+            return DownloadOutcome::Cancelled;
         if (noService)
             return unreachable(address);
         ReportFailedDownload(quiet, name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Progress.h"
 #include "UChartAdapter.h"
 #include "UServiceAddress.h"
 
@@ -21,11 +22,32 @@ struct DownloadLimits
 // The limits every download uses from now on; tests shorten them.
 DownloadLimits &CurrentDownloadLimits();
 
+// While one lives, the requests made are those of an operation the user may stop from its
+// progress window: once progress.cancelled() says so, the request in flight is abandoned and no
+// other is sent. Scopes nest; the innermost one rules.
+class CancellableDownloads
+{
+public:
+    explicit CancellableDownloads(IProgress &progress);
+    ~CancellableDownloads();
+    CancellableDownloads(const CancellableDownloads &) = delete;
+    CancellableDownloads &operator=(const CancellableDownloads &) = delete;
+
+private:
+    IProgress *m_outer;
+};
+
+// The user stopped the operation the requests belong to.
+bool DownloadCancelled();
+// String 279 with a carriage return, once in DownloadErrorLog however many parts stopped.
+void ReportCancelledDownload();
+
 // Fetches the address into the file with one HTTP GET, replacing the file. On any failure,
 // an HTTP error status included, no file is left and the failure is reported as below, except
 // that a service no connection reaches (refused, or its host unknown) is reported once for its
-// address, with UnreachableServiceLine, whichever stock asked. Nothing is raised. Window
-// messages other than input keep running while the request waits, so windows repaint.
+// address, with UnreachableServiceLine, whichever stock asked, and that a request the user
+// cancelled is not reported. Nothing is raised. The request runs on a thread of its own while
+// every window message, input included, keeps running here.
 void DownloadToFile(
     const QString &address, const QString &fileName, bool quiet, const QString &name);
 // The report of a failed request: unless quiet is true or the name begins with "^", string 50,
@@ -62,7 +84,7 @@ QString ChartQuoteAddress(const QString &baseUrl, const QString &symbol);
 // more after a pause before it counts as failed. An answer that is no quote table puts its
 // reason into notATable when one is given; the split events of a chart answer are added to
 // splits when it is given. The outcome says why no file is left.
-enum class DownloadOutcome { Fetched, Failed, NotATable, Unreachable };
+enum class DownloadOutcome { Fetched, Failed, NotATable, Unreachable, Cancelled };
 DownloadOutcome DownloadHistoryToFile(QuoteSource source, const QString &baseUrl,
     const QString &symbol, int year, HalfYear half, const QString &fileName, bool quiet,
     const QString &name, QString *notATable = nullptr, QList<ChartSplit> *splits = nullptr);

@@ -27,6 +27,7 @@ struct FetchedHistory
     QString reason; // the same, for the report line
     QDate gapFrom, gapTo; // the newest period missing
     bool serviceReached = false; // a gap that is not only the service's being out of reach
+    bool cancelled = false; // the user stopped the download before the years were through
 
     void markGap(const QDate &from, const QDate &to, const QString &text, const QString &why,
         DownloadOutcome outcome)
@@ -89,7 +90,7 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
 
     FetchedHistory fetched;
     int year = current;
-    enum class Answer { Days, NoDays, Unreadable };
+    enum class Answer { Days, NoDays, Unreadable, Cancelled };
     const auto fetchHalf = [&](HalfYear half) {
         const QString &name = stock.stock.NomeAzione;
         const QDate from = halfYearStart(year, half);
@@ -99,6 +100,10 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
         const DownloadOutcome outcome
             = DownloadHistoryToFile(ctx.source, ctx.historyBaseUrl, stock.stock.NomeDown, year,
                 half, ScratchFilePath(), kQuiet, name, &notATable, &fetched.splits);
+        if (outcome == DownloadOutcome::Cancelled) {
+            fetched.cancelled = true;
+            return Answer::Cancelled;
+        }
         if (QFileInfo::exists(ScratchFilePath())) {
             const auto table = historyTable(ReadResponseLines(ScratchFilePath()));
             RemoveScratchFile();
@@ -127,10 +132,10 @@ FetchedHistory fetchYears(const DownloadContext &ctx, const StockWithIndexRow &s
         progress.keepAlive();
         progress.setInnerText(Str(42) + QLatin1Char(' ') + QString::number(year));
         const Answer firstHalf = fetchHalf(HalfYear::First);
-        if (firstHalf == Answer::Unreadable)
+        if (firstHalf == Answer::Unreadable || firstHalf == Answer::Cancelled)
             break;
         const Answer secondHalf = fetchHalf(HalfYear::Second);
-        if (secondHalf == Answer::Unreadable)
+        if (secondHalf == Answer::Unreadable || secondHalf == Answer::Cancelled)
             break;
         progress.stepInner();
         --year;
@@ -172,19 +177,20 @@ void reportGap(const QString &name, const FetchedHistory &fetched)
         + QLatin1Char('\r');
 }
 
-void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, IProgress &progress,
+// false when the user stopped the download during the stock
+bool downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, IProgress &progress,
     bool forceHistoryRefresh)
 {
     // an empty date is the earliest day there is
     const QDate last = stock.stock.UltimoStorico;
     if (!forceHistoryRefresh && last.isValid() && ctx.today <= last)
-        return;
+        return true;
     // a quote file made just now holds no history, whatever the registry remembers: going back
     // only to the year of the last download would lose the years before it for good
     const bool created = OpenStockQuotes(ctx, stock);
     RemoveScratchFile();
     if (stock.stock.TipoDown != 0)
-        return;
+        return true;
 
     const QDate firstStored = ctx.quotazioni.FirstQuoteDay().value_or(QDate());
     const FetchedHistory fetched
@@ -194,9 +200,12 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, I
         = MergeHistory(ctx.quotazioni, stock.stock.id, stock.country, fetched.lines);
     // a gap is a begun half-year that failed, was unreadable or read in part; one to come is none
     // a single line may be a stray one: the stock is tried again next time, as after a gap
-    if (merge.stored > 1 && merge.skipped == 0 && !fetched.gap)
+    if (merge.stored > 1 && merge.skipped == 0 && !fetched.gap && !fetched.cancelled)
         ctx.archivio.SetUltimoStorico(stock.stock.id, ctx.today);
     offerNewSplits(ctx, stock.stock.NomeAzione, fetched.splits);
+    // the half-years fetched whole are kept; the stock is neither sound nor failing
+    if (fetched.cancelled)
+        return false;
     FeedHealth health;
     if (fetched.gap) {
         health.recordFailure(stock.country, stock.stock.id, fetched.failure,
@@ -206,11 +215,12 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, I
             reportGap(stock.stock.NomeAzione, fetched);
     } else
         health.recordHistory(stock.country, stock.stock.id, QDateTime::currentDateTime());
+    return true;
 }
 
 } // namespace
 
-void AScaricaDatiExecute(const DownloadContext &ctx, bool forceHistoryRefresh)
+bool AScaricaDatiExecute(const DownloadContext &ctx, bool forceHistoryRefresh)
 {
     const QList<PortafoglioRow> rows = ctx.progetto.Portafoglio();
     const std::unique_ptr<IProgress> progress = ctx.newProgress();
@@ -222,16 +232,24 @@ void AScaricaDatiExecute(const DownloadContext &ctx, bool forceHistoryRefresh)
     if (ctx.mainWindow.mainWindowVisible())
         progress->show();
     TrayBusy busy(ctx.mainWindow);
+    const CancellableDownloads cancellable(*progress);
     progress->keepAlive();
 
     for (const PortafoglioRow &row : rows) {
+        if (progress->cancelled())
+            break;
         // a row whose stock or index is gone has nothing to fetch
         if (const auto stock = ctx.archivio.StockWithIndex(row.Nazione, row.id_Azione)) {
             progress->setOuterText(stock->stock.NomeAzione);
-            downloadStock(ctx, *stock, *progress, forceHistoryRefresh);
+            if (!downloadStock(ctx, *stock, *progress, forceHistoryRefresh))
+                break;
         }
         progress->stepOuter();
         progress->stepInner();
         progress->keepAlive();
     }
+    if (!progress->cancelled())
+        return true;
+    ReportCancelledDownload();
+    return false;
 }

@@ -14,7 +14,8 @@ namespace {
 // the registry's NomeDown holds no more
 constexpr int kMaxSymbolLength = 10;
 
-void downloadIndex(
+// false when the user stopped the run before the index's members came
+bool downloadIndex(
     TArchivio &archivio, const IndexRow &index, IProgress &progress, const QString &quotesBaseUrl)
 {
     RemoveScratchFile();
@@ -22,10 +23,11 @@ void downloadIndex(
         index.NomePadre);
     progress.keepAlive();
     if (!QFileInfo::exists(ScratchFilePath()))
-        return;
+        return !DownloadCancelled();
     const QStringList lines = ReadResponseLines(ScratchFilePath());
     RemoveScratchFile();
     ReconcileIndex(archivio, index, IndexMembers(index.NomeDown, lines));
+    return true;
 }
 
 } // namespace
@@ -111,24 +113,35 @@ void AScaricaPadriExecute(TArchivio &archivio, IMainWindow &mainWindow,
         progress->setOuterText(QString());
         progress->setInnerPosition(0);
         progress->setInnerText(QString());
+        const CancellableDownloads cancellable(*progress);
         progress->keepAlive();
         for (const QString &country : CountryList()) {
+            if (progress->cancelled())
+                break;
             progress->setOuterText(country);
             archivio.BindCountry(country);
             const QList<IndexRow> indices = archivio.AzionePadre();
             progress->setInnerRange(int(indices.size()));
             progress->setInnerPosition(0);
+            bool stopped = false;
             for (const IndexRow &index : indices) {
                 progress->setInnerText(index.NomePadre);
                 if (!index.NomeDown.trimmed().isEmpty()) {
-                    downloadIndex(archivio, index, *progress, quotesBaseUrl);
+                    stopped = !downloadIndex(archivio, index, *progress, quotesBaseUrl);
                     progress->keepAlive();
                 }
+                if (stopped)
+                    break;
                 progress->stepInner();
             }
+            // the indices reconciled so far stay; the rest of the country waits for the next run
+            if (stopped)
+                break;
             AssignCatchAllIndex(archivio);
             progress->stepOuter();
         }
+        if (progress->cancelled())
+            ReportCancelledDownload();
     } catch (...) {
         // a missing table or a database error ends the run; what is stored stays
     }

@@ -8,7 +8,9 @@
 // The index membership download: for every index of every country, the service's member list
 // brought into the country's stock table; stocks without an index end under the country's
 // catch-all index. Nothing is deleted. The download timer is suspended for the run; any error
-// ends the run silently; the stock tree is rebuilt at the end.
+// ends the run silently; the stock tree is rebuilt at the end. The user may stop it from its
+// progress window: the member list in flight is abandoned and the indices brought in line so
+// far stay.
 void AScaricaPadriExecute(TArchivio &archivio, IMainWindow &mainWindow,
     const ProgressFactory &newProgress, const QString &quotesBaseUrl);
 

@@ -14,7 +14,8 @@
 
 namespace {
 
-void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
+// false when the user stopped the download before the stock's quote came
+bool downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
     const PortafoglioRow &row, IProgress &progress)
 {
     progress.setOuterText(stock.stock.NomeAzione);
@@ -25,6 +26,8 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
     QString notATable;
     const DownloadOutcome outcome = DownloadQuoteToFile(ctx.source, ctx.quotesBaseUrl,
         stock.stock.NomeDown, ScratchFilePath(), stock.stock.NomeAzione, &notATable);
+    if (outcome == DownloadOutcome::Cancelled)
+        return false;
     FeedHealth health;
     const QDateTime now = QDateTime::currentDateTime();
     if (!QFileInfo::exists(ScratchFilePath())) {
@@ -34,7 +37,7 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
         else if (!notATable.isEmpty())
             failure = notATable;
         health.recordFailure(stock.country, stock.stock.id, failure, now, Feed::Quote);
-        return;
+        return true;
     }
     const QStringList lines = ReadResponseLines(ScratchFilePath());
     MergeQuotes(ctx.quotazioni, ctx.archivio, stock, row, lines);
@@ -44,17 +47,19 @@ void downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
         [](const QString &line) { return ParseQuoteLine(line).complete(); });
     if (readable) {
         health.recordQuote(stock.country, stock.stock.id, now);
-        return;
+        return true;
     }
     health.recordFailure(stock.country, stock.stock.id, Str(257), now, Feed::Quote);
     ReportFailedDownload(false, stock.stock.NomeAzione, Str(257));
+    return true;
 }
 
 } // namespace
 
-void AScaricaRealExecute(const DownloadContext &ctx)
+bool AScaricaRealExecute(const DownloadContext &ctx)
 {
     const QList<PortafoglioRow> rows = ctx.progetto.Portafoglio();
+    bool cancelled = false;
     {
         TrayBusy busy(ctx.mainWindow);
         const std::unique_ptr<IProgress> progress = ctx.newProgress();
@@ -67,18 +72,31 @@ void AScaricaRealExecute(const DownloadContext &ctx)
         progress->setInnerText(QString());
         if (ctx.mainWindow.mainWindowVisible())
             progress->show();
+        const CancellableDownloads cancellable(*progress);
         progress->keepAlive();
 
         for (const PortafoglioRow &row : rows) {
             progress->keepAlive();
+            if (progress->cancelled())
+                break;
             // a row whose stock or index is gone has nothing to fetch
-            if (const auto stock = ctx.archivio.StockWithIndex(row.Nazione, row.id_Azione))
-                downloadStock(ctx, *stock, row, *progress);
+            if (const auto stock = ctx.archivio.StockWithIndex(row.Nazione, row.id_Azione)) {
+                if (!downloadStock(ctx, *stock, row, *progress))
+                    break;
+            }
             progress->stepOuter();
             progress->stepInner();
             progress->keepAlive();
         }
+        cancelled = progress->cancelled();
     }
+    // the quotes stored before the stop are shown
     ctx.mainWindow.FillStockTree();
+    if (cancelled) {
+        // the user is at the screen, and the alerts of a stopped download are not all there
+        ReportCancelledDownload();
+        return false;
+    }
     AInviaMailExecute(ctx.progetto, DownloadErrorLog());
+    return true;
 }

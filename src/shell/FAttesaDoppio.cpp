@@ -18,6 +18,7 @@ TAttesaDoppio::TAttesaDoppio(QWidget *mainWindow)
     , m_label2(new QLabel(this))
     , m_bar2(new QProgressBar(this))
     , m_hide(new QPushButton(Str(227), this))
+    , m_cancel(new QPushButton(Str(278), this))
 {
     setWindowTitle(Str(40));
     setModal(false);
@@ -29,9 +30,12 @@ TAttesaDoppio::TAttesaDoppio(QWidget *mainWindow)
         bar->setTextVisible(false);
     }
     connect(m_hide, &QPushButton::clicked, this, &TAttesaDoppio::Button1Click);
+    connect(m_cancel, &QPushButton::clicked, this, &TAttesaDoppio::CancelClick);
+    m_cancel->hide();
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(m_cancel);
     buttons->addWidget(m_hide);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(7, 4, 7, 4);
@@ -114,6 +118,18 @@ void TAttesaDoppio::show()
 void TAttesaDoppio::keepAlive()
 {
     QCoreApplication::processEvents();
+}
+
+void TAttesaDoppio::allowCancel()
+{
+    m_cancel->show();
+}
+
+void TAttesaDoppio::CancelClick()
+{
+    // the operation stops at its next look; the button tells the click was taken
+    m_cancelled = true;
+    m_cancel->setEnabled(false);
 }
 
 void TAttesaDoppio::Button1Click()

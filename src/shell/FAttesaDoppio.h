@@ -12,8 +12,9 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The two-bar progress window of a long operation: always on top, no close box. Its button
-// hides it and minimises the program; the operation goes on unseen.
+// The two-bar progress window of a long operation: always on top, no close box. Its hide button
+// hides it and minimises the program; the operation goes on unseen. An operation that can stop
+// halfway also gets a cancel button.
 class TAttesaDoppio : public QDialog, public IProgress
 {
     Q_OBJECT
@@ -36,9 +37,14 @@ public:
     void stepInner() override;
     void show() override;
     void keepAlive() override;
+    void allowCancel() override;
+    bool cancelled() const override { return m_cancelled; }
 
     void Button1Click();
+    void CancelClick();
     bool hiddenByUser() const { return m_hiddenByUser; }
+    QPushButton *HideButton() const { return m_hide; }
+    QPushButton *CancelButton() const { return m_cancel; }
     QProgressBar *ProgressBar1() const { return m_bar1; }
     QProgressBar *ProgressBar2() const { return m_bar2; }
     QLabel *Label1() const { return m_label1; }
@@ -54,6 +60,8 @@ private:
     QLabel *m_label2;
     QProgressBar *m_bar2;
     QPushButton *m_hide;
+    QPushButton *m_cancel;
     bool m_hiddenByUser = false;
+    bool m_cancelled = false;
     std::unique_ptr<LongOperationScope> m_hold;
 };

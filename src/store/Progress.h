@@ -26,6 +26,11 @@ public:
     virtual void show() = 0;
     // Lets pending window messages run, so windows repaint and the hide button answers.
     virtual void keepAlive() = 0;
+    // Offers the user a way to stop the operation; only operations that can stop halfway and
+    // leave their data sound ask for it.
+    virtual void allowCancel() {}
+    // Whether the user asked the operation to stop; it stays so once asked.
+    virtual bool cancelled() const { return false; }
 };
 
 // For operations run where nobody watches.

@@ -7,6 +7,7 @@
 #include "TestRoot.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +71,11 @@ struct ProgressRecord
     int shown = 0;
     int keptAlive = 0;
     bool closed = false;
+    // the user's cancel button: offered by the operation, clicked once cancelWhen says so
+    bool cancelOffered = false;
+    std::function<bool()> cancelWhen;
+    bool cancelled = false;
+    QElapsedTimer sinceCancel;
 };
 
 class RecordingProgress : public IProgress
@@ -89,6 +96,15 @@ public:
     void stepInner() override { ++r.inner; }
     void show() override { ++r.shown; }
     void keepAlive() override { ++r.keptAlive; }
+    void allowCancel() override { r.cancelOffered = true; }
+    bool cancelled() const override
+    {
+        if (!r.cancelled && r.cancelOffered && r.cancelWhen && r.cancelWhen()) {
+            r.cancelled = true;
+            r.sinceCancel.start();
+        }
+        return r.cancelled;
+    }
 
 private:
     ProgressRecord &r;
@@ -125,9 +141,12 @@ public:
     {
         return [this] {
             m_records.push_back(std::make_unique<ProgressRecord>());
+            m_records.back()->cancelWhen = cancelWhen;
             return std::make_unique<RecordingProgress>(*m_records.back());
         };
     }
+    // each window made from now on is cancelled by its user once this says so
+    std::function<bool()> cancelWhen;
     int count() const { return int(m_records.size()); }
     const ProgressRecord &at(int i) const { return *m_records.at(size_t(i)); }
     const ProgressRecord &last() const { return *m_records.back(); }

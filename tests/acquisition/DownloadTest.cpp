@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace {
 
 using quotegen::Date;
@@ -836,4 +838,97 @@ TEST_F(Downloads, AServiceThatCannotBeReachedIsReportedOnceByItsAddress)
     // the simulator's own address says how to start it
     EXPECT_EQ(UnreachableServiceLine(DefaultServiceAddress()),
         Str(273).arg(DefaultServiceAddress()) + QLatin1Char(' ') + Str(274));
+}
+
+TEST_F(Downloads, ACancelledHistoryStopsAtTheRequestInFlightAndStampsNothingUnfinished)
+{
+    const struct
+    {
+        QuoteSource source;
+        const char *slow; // ENI's first half of 2022
+    } cases[] = {
+        { QuoteSource::Simulator, "s=ENI.MI&a=00&b=01&c=2022" },
+        { QuoteSource::Chart, "chart/ENI.MI?period1=1640995200&" },
+    };
+    for (const auto &c : cases) {
+        const std::string what = c.slow;
+        QuotedOptions options = italianFirstDays();
+        options.slow = { c.slow };
+        options.delayMs = 30000;
+        Simulator sim(root, options);
+        for (const PortafoglioRow &row : progetto.Portafoglio())
+            progetto.DeletePortafoglio(row.id);
+        follow(kFerrari);
+        follow(kEni);
+        follow(kEnel);
+        for (const int id : { kFerrari, kEni, kEnel })
+            archivio.SetUltimoStorico(id, QDate());
+        DownloadErrorLog().clear();
+        windows.cancelWhen = [&] {
+            const QStringList asked = sim.requests();
+            return !asked.isEmpty() && asked.last().contains(QLatin1String(c.slow));
+        };
+        DownloadContext ctx = context(sim);
+        ctx.source = c.source;
+
+        EXPECT_FALSE(AScaricaDatiExecute(ctx)) << what;
+        const ProgressRecord &p = windows.last();
+        ASSERT_TRUE(p.cancelled) << what;
+        std::cout << "history cancelled in the middle of a request: over after "
+                  << p.sinceCancel.elapsed() << " ms\n";
+        EXPECT_LT(p.sinceCancel.elapsed(), 1000) << what << ": the request was waited out";
+
+        // nothing asked after the request in flight: not ENEL, not the years before
+        EXPECT_TRUE(sim.requests().last().contains(QLatin1String(c.slow))) << what;
+        EXPECT_EQ(sim.requests().filter(QStringLiteral("ENEL")), QStringList()) << what;
+        // FERRARI came whole before; ENI keeps its whole half-years and nothing of 2022
+        EXPECT_EQ(stock(kFerrari).UltimoStorico, Simulator::today()) << what;
+        EXPECT_FALSE(stock(kEni).UltimoStorico.isValid()) << what;
+        const auto rows = quotesOf(kEni);
+        const auto served = sim.series("ENI.MI").days(ymd(2023, 1, 1), Simulator::kToday);
+        EXPECT_EQ(rows.size(), qsizetype(served.size())) << what;
+        EXPECT_TRUE(!rows.isEmpty() && rows.first().Data.year() == 2023) << what;
+        EXPECT_FALSE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), kEnel))) << what;
+        EXPECT_FALSE(QFile::exists(ScratchFilePath())) << what;
+        // said once, and the abandoned request is no failure
+        EXPECT_EQ(DownloadErrorLog(), Str(279) + QLatin1Char('\r')) << what;
+        quotazioni.CloseQuoteFile();
+        QFile::remove(QuoteFilePath(QStringLiteral("Italia"), kFerrari));
+        QFile::remove(QuoteFilePath(QStringLiteral("Italia"), kEni));
+    }
+}
+
+TEST_F(Downloads, ACancelledQuoteDownloadKeepsTheQuotesBeforeAndSendsNoMail)
+{
+    QuotedOptions options = italianFirstDays();
+    options.slow = { "s=RACE.MI&" };
+    options.delayMs = 30000;
+    Simulator sim(root, options);
+    SmtpSink smtp;
+    ImpostazioniRow settings = progetto.EnsureSettingsRow();
+    settings.InvioMail = true;
+    settings.ServerSMTP = QStringLiteral("127.0.0.1:%1").arg(smtp.port());
+    settings.IndirizzoInvio = QStringLiteral("tavrel@example.com");
+    settings.indirizzzoRicezione = QStringLiteral("a@example.com");
+    progetto.SaveSettings(settings);
+    follow(kEni);
+    follow(kFerrari);
+    follow(kEnel);
+    DownloadErrorLog() = QStringLiteral("an alert to mail\r");
+    windows.cancelWhen = [&] {
+        return sim.requests().contains(quoteRequest("RACE.MI"));
+    };
+
+    EXPECT_FALSE(AScaricaRealExecute(context(sim)));
+    const ProgressRecord &p = windows.last();
+    ASSERT_TRUE(p.cancelled);
+    std::cout << "quotes cancelled in the middle of a request: over after "
+              << p.sinceCancel.elapsed() << " ms\n";
+    EXPECT_LT(p.sinceCancel.elapsed(), 1000);
+    EXPECT_EQ(sim.requests(), (QStringList { quoteRequest("ENI.MI"), quoteRequest("RACE.MI") }));
+    EXPECT_EQ(quotesOf(kEni).size(), 1);
+    EXPECT_TRUE(quotesOf(kFerrari).isEmpty());
+    EXPECT_EQ(DownloadErrorLog(), QStringLiteral("an alert to mail\r") + Str(279) + '\r');
+    EXPECT_TRUE(window.events.contains(QStringLiteral("tree")));
+    EXPECT_TRUE(smtp.messages().isEmpty());
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace {
 
 class IndexDownload : public ::testing::Test
@@ -198,4 +200,71 @@ TEST(IndexMembers, TheIndexFirstThenTheFirstFieldOfEveryLineWithoutQuotes)
                       QStringLiteral("no separator"), QStringLiteral("\"C\"\"D\";"), QString() }),
         (QStringList { QStringLiteral("^IDX"), QStringLiteral("AAA.MI"), QStringLiteral("bbb"),
             QString(), QStringLiteral("CD"), QString() }));
+}
+
+TEST_F(IndexDownload, ACancelledRunKeepsTheIndicesDoneAndAsksNothingMore)
+{
+    // the first country gets a second index, awaited for long
+    const QString country = CountryList().first();
+    archivio.BindCountry(country);
+    QList<IndexRow> indices;
+    for (const IndexRow &index : archivio.AzionePadre()) {
+        if (!index.NomeDown.trimmed().isEmpty())
+            indices << index;
+    }
+    ASSERT_EQ(indices.size(), 1);
+    const int second
+        = archivio.AppendIndex({ 0, QStringLiteral("SECOND"), QStringLiteral("^SND"), 0 });
+    archivio.AppendStock(
+        { 0, QStringLiteral("MEMBER"), QStringLiteral("MEMBER.X"), 0, second, {}, {} });
+    indices << *archivio.AzionePadre().rbegin();
+    ASSERT_EQ(indices.at(1).id, second);
+    const qsizetype asked = 0;
+    const QString slow = QStringLiteral("s=@") + indices.at(1).NomeDown + QLatin1Char('&');
+    QuotedOptions options;
+    options.slow = { slow.toStdString() };
+    options.delayMs = 30000;
+    Simulator sim(root, options);
+    windows.cancelWhen = [&] { return sim.requests().filter(slow).size() == 1; };
+
+    // after the service has read them, each index loses a member, and a stock without an index
+    // comes in
+    QList<StockRow> gone;
+    for (const IndexRow &index : indices.mid(0, 2)) {
+        for (const StockRow &stock : archivio.Azione()) {
+            if (stock.id_padre == index.id
+                && stock.NomeDown.compare(index.NomeDown, Qt::CaseInsensitive) != 0) {
+                gone << stock;
+                archivio.DeleteStock(stock.id);
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(gone.size(), 2);
+    const int lonely = archivio.AppendStock(
+        { 0, QStringLiteral("LONELY"), QStringLiteral("LONELY.X"), 0, 0, {}, {} });
+
+    run(sim);
+
+    const ProgressRecord &p = windows.last();
+    ASSERT_TRUE(p.cancelled);
+    std::cout << "index download cancelled in the middle of a request: over after "
+              << p.sinceCancel.elapsed() << " ms\n";
+    EXPECT_LT(p.sinceCancel.elapsed(), 1000);
+    EXPECT_EQ(sim.requests().size(), asked + 2)
+        << sim.requests().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(sim.requests().last().contains(slow));
+    EXPECT_EQ(DownloadErrorLog(), Str(279) + QLatin1Char('\r'));
+    EXPECT_EQ(window.events.count(QStringLiteral("tree")), 1);
+    EXPECT_TRUE(p.closed);
+
+    // the first index is brought in line, the one in flight is not, nor the catch-all
+    archivio.BindCountry(country);
+    EXPECT_EQ(rowsOf(country.toLatin1().constData(), gone.at(0).NomeDown.toLatin1().constData())
+                  .size(),
+        1);
+    EXPECT_TRUE(
+        rowsOf(country.toLatin1().constData(), gone.at(1).NomeDown.toLatin1().constData())
+            .isEmpty());
+    EXPECT_EQ(archivio.stock(lonely)->id_padre, 0);
 }

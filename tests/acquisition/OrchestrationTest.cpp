@@ -326,3 +326,49 @@ TEST_F(Orchestration, WithTheChartSourceTheIndexDownloadSaysSoAndChangesNothing)
     EXPECT_EQ(ReadFile(ArchivioPath()), before);
     EXPECT_FALSE(orchestrator.running());
 }
+
+TEST_F(Orchestration, ACancelledDownloadStopsWholeAndSaysSoOnce)
+{
+    QuotedOptions options = recentEni();
+    options.slow = { "s=ENI.MI&a=06&b=01&c=2023" };
+    // the last download waits it out
+    options.delayMs = 2000;
+    Simulator sim(root, options);
+    useSimulator(sim);
+    follow(14);
+    int exports = 0;
+    orchestrator.setAutomaticExport([&](const ImpostazioniRow &) {
+        ++exports;
+        return QString();
+    });
+    windows.cancelWhen = [&] {
+        return sim.requests().filter(QStringLiteral("c=2023")).size() == 2;
+    };
+    const QString said = ForDisplay(ReportText(Str(279) + QLatin1Char('\r')));
+
+    // by command: the report says it once; no quotes, no export after
+    orchestrator.AScaricaQuotazioniExecute();
+    EXPECT_TRUE(windows.last().cancelled);
+    EXPECT_TRUE(sim.requests().filter(QStringLiteral("quotes.csv")).isEmpty());
+    EXPECT_EQ(exports, 0);
+    EXPECT_EQ(notices.reports, QStringList { said });
+    EXPECT_EQ(windows.count(), 1) << "no quote download after the history";
+    EXPECT_FALSE(orchestrator.running());
+    EXPECT_TRUE(window.timerEnabled);
+
+    // by the timer: the balloon, whose click shows the same report
+    sim.clearRequests();
+    notices.reports.clear();
+    orchestrator.TDownloadTimer();
+    EXPECT_TRUE(windows.last().cancelled);
+    EXPECT_TRUE(sim.requests().filter(QStringLiteral("quotes.csv")).isEmpty());
+    EXPECT_EQ(notices.balloons.size(), 1);
+    orchestrator.BalloonHintClick();
+    EXPECT_EQ(notices.reports, QStringList { said });
+
+    // the next download is not cancelled by the last one's button
+    windows.cancelWhen = nullptr;
+    orchestrator.AScaricaQuotazioniExecute();
+    EXPECT_FALSE(windows.last().cancelled);
+    EXPECT_EQ(sim.requests().filter(QStringLiteral("quotes.csv")).size(), 1);
+}

@@ -1,4 +1,5 @@
 #include "DialogScript.h"
+#include "DownloadErrorLog.h"
 #include "DMArchivio.h"
 #include "DMProgetto.h"
 #include "DMQuotazioni.h"
@@ -14,6 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -24,6 +28,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <thread>
 
 namespace {
 
@@ -46,7 +55,9 @@ struct Fixture
     std::unique_ptr<QuoteServer> server;
     QList<StockWithIndexRow> followed;
 
-    Fixture()
+    // by default the 2023 answers come slowly, so that a user has time to click about; slowOf
+    // may pick other requests from the data
+    explicit Fixture(const std::function<QString(DataModules &)> &slowOf = {}, int delayMs = 100)
     {
         root.installDemo();
         m.create();
@@ -58,8 +69,8 @@ struct Fixture
         options.port = 0;
         options.registry = root.file(QStringLiteral("Archivio/Archivio.tvr")).toStdString();
         options.today = kToday;
-        options.slow = {"c=2023"};
-        options.delayMs = 100;
+        options.slow = {slowOf ? slowOf(m).toStdString() : std::string("c=2023")};
+        options.delayMs = delayMs;
         for (const PortafoglioRow &row : m.progetto->Portafoglio()) {
             const auto stock = m.archivio->StockWithIndex(row.Nazione, row.id_Azione);
             followed << *stock;
@@ -185,6 +196,162 @@ TEST(LongOperations, NoUserActionDuringADownloadMovesItsRows)
             const bool isFollowed = followedKeys.contains(country + QString::number(row.id));
             EXPECT_EQ(row.UltimoStorico, isFollowed ? today : QDate())
                 << country.toStdString() << " " << row.NomeAzione.toStdString();
+        }
+    }
+}
+
+namespace {
+
+TAttesaDoppio *openProgressWindow()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *progress = qobject_cast<TAttesaDoppio *>(top);
+        if (progress && progress->isVisible())
+            return progress;
+    }
+    return nullptr;
+}
+
+// a click as a user's arrives: queued, to be taken whenever the program looks at its input
+void postClick(QWidget *button, const QPointingDevice *mouse)
+{
+    const QPointF at(5, 5);
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier, mouse));
+    QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, at, at, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier, mouse));
+}
+
+enum class Start { Command, Timer, IndexCommand };
+
+// Starts the download the way its user or its timer does and waits until it is over.
+void runDownload(TPrincipale &w, Start start)
+{
+    if (start == Start::Command) {
+        w.action(QStringLiteral("AScaricaQuotazioni"))->trigger();
+    } else if (start == Start::IndexCommand) {
+        w.action(QStringLiteral("AScaricaPadri"))->trigger();
+    } else {
+        // the window's own handler runs first, the download inside it; the timer comes back after
+        // it with the interval it then has
+        bool over = false;
+        const QMetaObject::Connection after = QObject::connect(w.TDownload(), &QTimer::timeout, [&] {
+            over = true;
+            w.TDownload()->setInterval(3600 * 1000);
+        });
+        w.TDownload()->setInterval(1);
+        w.setDownloadTimerEnabled(true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return over; }, 60000));
+        QObject::disconnect(after);
+        w.setDownloadTimerEnabled(false);
+    }
+}
+
+} // namespace
+
+TEST(LongOperations, TheProgressWindowAnswersAtOnceWhileARequestWaitsAndCancelStopsIt)
+{
+    // the first stock's newest half-year, or the first index's member list, is awaited
+    const struct
+    {
+        const char *what;
+        Start start;
+    } cases[] = {
+        {"download by command", Start::Command},
+        {"timed download", Start::Timer},
+        {"index download", Start::IndexCommand},
+    };
+    for (const auto &c : cases) {
+        for (const bool cancel : {false, true}) {
+            const std::string what = std::string(c.what) + (cancel ? ", cancel" : ", hide");
+            QString slow;
+            const auto slowOf = [&](DataModules &m) {
+                if (c.start == Start::IndexCommand) {
+                    m.archivio->BindCountry(CountryList().first());
+                    for (const IndexRow &index : m.archivio->AzionePadre()) {
+                        if (!index.NomeDown.trimmed().isEmpty())
+                            return slow = QStringLiteral("s=@") + index.NomeDown + QLatin1Char('&');
+                    }
+                }
+                const PortafoglioRow first = m.progetto->Portafoglio().first();
+                return slow = QStringLiteral("s=") +
+                              m.archivio->StockWithIndex(first.Nazione, first.id_Azione)->stock.NomeDown +
+                              QStringLiteral("&a=00&b=01&c=2024");
+            };
+            // long enough that waiting it out shows; a cancelled one is never waited out
+            Fixture f(slowOf, cancel ? 30000 : 2500);
+            DialogScript script;
+            auto w = std::make_unique<TPrincipale>(*f.m.impostazioni, *f.m.progetto, *f.m.archivio,
+                                                   *f.m.quotazioni, 1);
+            w->FillStockTree();
+            w->show();
+            f.pointDownloadsAtTheSimulator(*w);
+            DownloadErrorLog().clear();
+
+            const auto inFlight = [&] {
+                const std::vector<std::string> served = f.server->requests();
+                return std::any_of(served.begin(), served.end(), [&](const std::string &r) {
+                    return QString::fromStdString(r).contains(slow);
+                });
+            };
+            // The user's click comes from outside, at the moment the request is awaited, whatever
+            // the program is doing: a thread of the test posts it then and starts the clock.
+            std::atomic<QWidget *> target{nullptr};
+            std::atomic<bool> posted{false};
+            std::atomic<bool> stop{false};
+            QElapsedTimer sinceClick;
+            const QPointingDevice *mouse = QPointingDevice::primaryPointingDevice();
+            std::thread user([&] {
+                while (!stop && !(target && inFlight()))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (stop)
+                    return;
+                sinceClick.start();
+                postClick(target, mouse);
+                posted = true;
+            });
+            TAttesaDoppio *progress = nullptr;
+            qint64 answeredMs = -1;
+            QTimer watcher;
+            watcher.setInterval(5);
+            QObject::connect(&watcher, &QTimer::timeout, [&] {
+                if (!progress) {
+                    progress = openProgressWindow();
+                    if (!progress)
+                        return;
+                    EXPECT_TRUE(progress->CancelButton()->isVisible()) << what;
+                    target = cancel ? progress->CancelButton() : progress->HideButton();
+                } else if (posted && answeredMs < 0 && !cancel && !progress->isVisible()) {
+                    answeredMs = sinceClick.elapsed();
+                }
+            });
+            watcher.start();
+            runDownload(*w, c.start);
+            watcher.stop();
+            stop = true;
+            user.join();
+            if (cancel && posted)
+                answeredMs = sinceClick.elapsed();
+
+            ASSERT_TRUE(posted) << what << ": no progress window while the request waited";
+            ASSERT_GE(answeredMs, 0) << what;
+            std::cout << what << ": answered " << answeredMs << " ms after the click\n";
+            EXPECT_LT(answeredMs, 1000) << what;
+            EXPECT_FALSE(w->longOperationRunning()) << what;
+            const std::vector<std::string> served = f.server->requests();
+            if (cancel) {
+                // nothing asked after the request in flight, and the report says so once
+                EXPECT_TRUE(QString::fromStdString(served.back()).contains(slow)) << what;
+                EXPECT_EQ(DownloadErrorLog().count(Str(279)), 1) << what;
+                if (c.start == Start::Command) {
+                    EXPECT_EQ(script.messages.join(QString()).count(Str(279)), 1) << what;
+                }
+            } else {
+                // hidden, the download goes on to its end
+                EXPECT_TRUE(w->isMinimized()) << what;
+                EXPECT_FALSE(QString::fromStdString(served.back()).contains(slow)) << what;
+                EXPECT_FALSE(DownloadErrorLog().contains(Str(279))) << what;
+            }
         }
     }
 }
