@@ -1,3 +1,4 @@
+#include "ColorBox.h"
 #include "DMProgetto.h"
 #include "DMQuotazioni.h"
 #include "DbTransaction.h"
@@ -140,8 +141,45 @@ TEST(ChartAccessibility, EveryControlOfTheChartWindowsHasItsOwnPlainName)
     // each indicator shows a page of its own parameters
     for (int item = 0; item < 8; ++item) {
         analysis.setIndicator(item);
+        for (ColorBox *box : analysis.findChildren<ColorBox *>()) {
+            if (!box->isVisibleTo(&analysis))
+                continue;
+            const QString spoken
+                = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Value);
+            EXPECT_FALSE(spoken.isEmpty() || spoken.startsWith(QLatin1Char('#')))
+                << box->objectName().toStdString() << " " << spoken.toStdString();
+        }
         EXPECT_TRUE(badNames(&analysis).isEmpty())
             << "indicator " << item << "\n"
             << badNames(&analysis).join(QLatin1Char('\n')).toStdString();
     }
+}
+
+TEST(ChartAccessibility, ColoursAreSpokenByName)
+{
+    TestRoot root;
+    LoadLanguage(QStringLiteral("English"));
+    struct Case
+    {
+        QColor color;
+        const char *name;
+    };
+    const Case cases[] = {
+        { QColor(0, 128, 0), "Green" },
+        { QColor(128, 0, 0), "Maroon" },
+        { QColor(255, 251, 240), "Cream" },
+        { QColor(254, 1, 1), "Red (#fe0101)" }, // the nearest, and the code it really has
+        { QColor(10, 10, 140), "Navy (#0a0a8c)" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ColorName(c.color), QString::fromLatin1(c.name)) << c.name;
+
+    LoadLanguage(QStringLiteral("Italiano"));
+    ColorBox box;
+    box.setStoredColor(0x0000FF); // stored blue-green-red: red
+    EXPECT_EQ(box.currentText(), QStringLiteral("Rosso"));
+    QStringList names;
+    for (int i = 0; i < box.count(); ++i)
+        names << box.itemText(i);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << "told apart";
 }
