@@ -53,7 +53,7 @@ TGraficoAndamentoAzioni::TGraficoAndamentoAzioni(const TProgetto &progetto, cons
     m_legend->setObjectName(QStringLiteral("Legenda"));
     m_legend->setAccessibleName(Str(275));
     m_legend->setColumnCount(2);
-    m_legend->setHeaderLabels({Str(213), Str(276)});
+    m_legend->setHeaderLabels({Str(212), Str(276)});
     m_legend->setRootIsDecorated(false);
     m_legend->setTextElideMode(Qt::ElideRight);
     m_legend->setFixedWidth(190);
