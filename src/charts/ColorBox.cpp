@@ -23,10 +23,10 @@ struct NamedColor
 
 // the standard colours and their names in the language table
 constexpr NamedColor kNames[] = {
-    {0x000000, 278}, {0x000080, 279}, {0x008000, 280}, {0x008080, 281}, {0x800000, 282},
-    {0x800080, 283}, {0x808000, 284}, {0x808080, 285}, {0xC0C0C0, 286}, {0x0000FF, 287},
-    {0x00FF00, 288}, {0x00FFFF, 289}, {0xFF0000, 290}, {0xFF00FF, 291}, {0xFFFF00, 292},
-    {0xFFFFFF, 293}, {0xC0DCC0, 294}, {0xA6CAF0, 295}, {0xFFFBF0, 296}, {0xA0A0A4, 297},
+    {0x000000, 283}, {0x000080, 284}, {0x008000, 285}, {0x008080, 286}, {0x800000, 287},
+    {0x800080, 288}, {0x808000, 289}, {0x808080, 290}, {0xC0C0C0, 291}, {0x0000FF, 292},
+    {0x00FF00, 293}, {0x00FFFF, 294}, {0xFF0000, 295}, {0xFF00FF, 296}, {0xFFFF00, 297},
+    {0xFFFFFF, 298}, {0xC0DCC0, 299}, {0xA6CAF0, 300}, {0xFFFBF0, 301}, {0xA0A0A4, 302},
 };
 
 QIcon swatch(int stored)

@@ -199,7 +199,7 @@ QWidget *TGrafici::buildPages()
     // MACD
     recompute(addSpin(pages[0], QStringLiteral("Edit1"), 102, 26, 1), &TGrafici::computeMacd);
     recompute(addSpin(pages[0], QStringLiteral("Edit2"), 103, 12, 1), &TGrafici::computeMacd);
-    recompute(addSpin(pages[0], QStringLiteral("Edit3"), 277, 9, 0), &TGrafici::computeMacd);
+    recompute(addSpin(pages[0], QStringLiteral("Edit3"), 282, 9, 0), &TGrafici::computeMacd);
     for (QCheckBox *box : { check(pages[0], QStringLiteral("CheckBox2"), 104),
              check(pages[0], QStringLiteral("CheckBox3"), 105) })
         connect(box, &QCheckBox::toggled, this, &TGrafici::showLines);

@@ -51,9 +51,9 @@ TGraficoAndamentoAzioni::TGraficoAndamentoAzioni(const TProgetto &progetto, cons
 
     m_legend = new QTreeWidget(this);
     m_legend->setObjectName(QStringLiteral("Legenda"));
-    m_legend->setAccessibleName(Str(275));
+    m_legend->setAccessibleName(Str(280));
     m_legend->setColumnCount(2);
-    m_legend->setHeaderLabels({Str(212), Str(276)});
+    m_legend->setHeaderLabels({Str(212), Str(281)});
     m_legend->setRootIsDecorated(false);
     m_legend->setTextElideMode(Qt::ElideRight);
     m_legend->setFixedWidth(190);
