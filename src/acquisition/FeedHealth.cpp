@@ -116,3 +116,19 @@ QString FeedHealthText(const FeedHealthRow &row, const QLocale &locale)
             + QLatin1Char(' ') + row.failure;
     return text;
 }
+
+QString FeedHealthShortText(const FeedHealthRow &row, const QLocale &locale)
+{
+    if (row.empty())
+        return QString();
+    const auto line = [&](int caption, const QDateTime &when) -> QString {
+        return Str(caption) + QStringLiteral(": ") + locale.toString(when, QLocale::ShortFormat);
+    };
+    if (row.failing && row.lastFailure.isValid())
+        return line(265, row.lastFailure);
+    if (row.lastQuote.isValid() && (!row.lastHistory.isValid() || row.lastQuote >= row.lastHistory))
+        return line(264, row.lastQuote);
+    if (row.lastHistory.isValid())
+        return line(263, row.lastHistory);
+    return line(265, row.lastFailure); // a failure long past, and nothing since
+}

@@ -50,3 +50,7 @@ private:
 // The status bar's lines of a stock: last history, last quote and, when there is one, the last
 // failure with its text, in the locale's short date and time; nothing for a stock never fetched.
 QString FeedHealthText(const FeedHealthRow &row, const QLocale &locale = QLocale::system());
+// The same told in one line short enough for the status bar at the design width: the last
+// failure's time while a feed is failing, else the newest success; the whole text goes in its
+// tooltip.
+QString FeedHealthShortText(const FeedHealthRow &row, const QLocale &locale = QLocale::system());

@@ -71,13 +71,20 @@ QString CandleAxisText(const QStringList &labels, int i, double axisSpan, const 
     const QString &label = labels[i];
     if (label.size() != 8)
         return {};
+    const auto changes = [&](int length) {
+        return i == 0 || QStringView(labels[i - 1]).left(length) != QStringView(label).left(length);
+    };
+    if (axisSpan > kYearsOnlySpan)
+        return changes(4) ? label.left(4) : QString();
     if (axisSpan > 60) {
-        // only the first candle of a month names it
-        if (i > 0 && QStringView(labels[i - 1]).mid(4, 2) == QStringView(label).mid(4, 2))
+        // only the first candle of a month names it, with its year: months alone over a long
+        // history read like time running backwards at each new year
+        if (!changes(6))
             return {};
         const int month = QStringView(label).mid(4, 2).toInt();
-        return month >= 1 && month <= 12 ? locale.monthName(month, QLocale::ShortFormat)
-                                         : QString();
+        return month >= 1 && month <= 12
+            ? locale.monthName(month, QLocale::ShortFormat) + QLatin1Char(' ') + label.left(4)
+            : QString();
     }
     return label.mid(6, 2) + QLatin1Char('/') + label.mid(4, 2);
 }

@@ -39,8 +39,12 @@ struct PaneLayout
 };
 PaneLayout LayOutPanes(int indicator, bool volumesShown);
 
-// The text of the bottom axis under candle i: with more than 60 candles in view the abbreviated
-// month at each change of month, else day/month.
+// Candles in view above which the bottom axis names years alone: about two years of trading.
+inline constexpr double kYearsOnlySpan = 500;
+
+// The text of the bottom axis under candle i: with more than kYearsOnlySpan candles in view the
+// year at each change of year, with more than 60 the abbreviated month and its year at each
+// change of month, else day/month.
 QString CandleAxisText(const QStringList &labels, int i, double axisSpan, const QLocale &locale);
 
 // The range of the visible values of an indicator and its companion lines, over the candles

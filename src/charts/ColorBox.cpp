@@ -1,6 +1,7 @@
 #include "ColorBox.h"
 
 #include "StoredColor.h"
+#include "ULinguaggi.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -12,6 +13,20 @@ constexpr int kColors[] = {
     0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
     0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
     0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0,
+};
+
+struct NamedColor
+{
+    QRgb rgb;
+    int text;
+};
+
+// the standard colours and their names in the language table
+constexpr NamedColor kNames[] = {
+    {0x000000, 283}, {0x000080, 284}, {0x008000, 285}, {0x008080, 286}, {0x800000, 287},
+    {0x800080, 288}, {0x808000, 289}, {0x808080, 290}, {0xC0C0C0, 291}, {0x0000FF, 292},
+    {0x00FF00, 293}, {0x00FFFF, 294}, {0xFF0000, 295}, {0xFF00FF, 296}, {0xFFFF00, 297},
+    {0xFFFFFF, 298}, {0xC0DCC0, 299}, {0xA6CAF0, 300}, {0xFFFBF0, 301}, {0xA0A0A4, 302},
 };
 
 QIcon swatch(int stored)
@@ -26,12 +41,30 @@ QIcon swatch(int stored)
 
 } // namespace
 
+QString ColorName(const QColor &color)
+{
+    const auto distance = [&color](QRgb rgb) {
+        const int r = qRed(rgb) - color.red();
+        const int g = qGreen(rgb) - color.green();
+        const int b = qBlue(rgb) - color.blue();
+        return r * r + g * g + b * b;
+    };
+    const NamedColor *nearest = &kNames[0];
+    for (const NamedColor &named : kNames) {
+        if (distance(named.rgb) < distance(nearest->rgb))
+            nearest = &named;
+    }
+    if (distance(nearest->rgb) == 0)
+        return Str(nearest->text);
+    return Str(nearest->text) + QStringLiteral(" (") + color.name() + QLatin1Char(')');
+}
+
 ColorBox::ColorBox(QWidget *parent)
     : QComboBox(parent)
 {
     setIconSize(QSize(28, 14));
     for (int stored : kColors)
-        addItem(swatch(stored), ColorFromStored(stored).name(), stored);
+        addItem(swatch(stored), ColorName(ColorFromStored(stored)), stored);
     connect(this, &QComboBox::activated, this, [this](int) { emit colorChanged(storedColor()); });
 }
 
@@ -39,7 +72,7 @@ void ColorBox::setStoredColor(int stored)
 {
     int at = findData(stored);
     if (at < 0) {
-        addItem(swatch(stored), ColorFromStored(stored).name(), stored);
+        addItem(swatch(stored), ColorName(ColorFromStored(stored)), stored);
         at = count() - 1;
     }
     setCurrentIndex(at);

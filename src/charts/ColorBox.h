@@ -2,7 +2,11 @@
 
 #include <QComboBox>
 
-// A drop-down of the standard colours, each shown as a swatch with its code; a stored colour
+// The name of a colour in the user's language, so that it can be read aloud: the nearest of the
+// standard colours, followed by the code when it is not exactly that one.
+QString ColorName(const QColor &color);
+
+// A drop-down of the standard colours, each shown as a swatch with its name; a stored colour
 // outside the list is added to it.
 class ColorBox : public QComboBox
 {

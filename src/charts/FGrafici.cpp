@@ -8,6 +8,7 @@
 #include "StoredColor.h"
 #include "ULinguaggi.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,11 +39,22 @@ QString NumberText(double value)
     return QLocale::system().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
+// A plain widget made a window is exposed as a mere pane; a screen reader must meet a window.
+QAccessibleInterface *AnalysisWindowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TGrafici") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 TGrafici::TGrafici(const ImpostazioniRow &settings, QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
+    static const bool exposedAsWindow
+        = (QAccessible::installFactory(AnalysisWindowAccessible), true);
+    Q_UNUSED(exposedAsWindow);
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     m_chart->setStyle(settings.TipoGrafico);
@@ -187,7 +199,7 @@ QWidget *TGrafici::buildPages()
     // MACD
     recompute(addSpin(pages[0], QStringLiteral("Edit1"), 102, 26, 1), &TGrafici::computeMacd);
     recompute(addSpin(pages[0], QStringLiteral("Edit2"), 103, 12, 1), &TGrafici::computeMacd);
-    recompute(addSpin(pages[0], QStringLiteral("Edit3"), 102, 9, 0), &TGrafici::computeMacd);
+    recompute(addSpin(pages[0], QStringLiteral("Edit3"), 282, 9, 0), &TGrafici::computeMacd);
     for (QCheckBox *box : { check(pages[0], QStringLiteral("CheckBox2"), 104),
              check(pages[0], QStringLiteral("CheckBox3"), 105) })
         connect(box, &QCheckBox::toggled, this, &TGrafici::showLines);

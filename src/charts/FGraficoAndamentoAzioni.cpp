@@ -12,7 +12,10 @@
 #include "ULinguaggi.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
+#include <QTreeWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,17 +47,33 @@ TGraficoAndamentoAzioni::TGraficoAndamentoAzioni(const TProgetto &progetto, cons
     m_chart->xAxis->setTicker(ticker);
     m_chart->setInteractions(QCP::iRangeDrag);
     m_chart->axisRect()->setRangeZoom(Qt::Orientations());
-    m_chart->legend->setVisible(true);
     connect(m_chart, &QCustomPlot::mouseRelease, this, [this] { FitPerformanceAxis(); });
+
+    m_legend = new QTreeWidget(this);
+    m_legend->setObjectName(QStringLiteral("Legenda"));
+    m_legend->setAccessibleName(Str(280));
+    m_legend->setColumnCount(2);
+    m_legend->setHeaderLabels({Str(212), Str(281)});
+    m_legend->setRootIsDecorated(false);
+    m_legend->setTextElideMode(Qt::ElideRight);
+    m_legend->setFixedWidth(190);
+    m_legend->header()->setStretchLastSection(false);
+    m_legend->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_legend->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    connect(m_legend, &QTreeWidget::itemChanged, this, &TGraficoAndamentoAzioni::LegendItemChanged);
 
     auto *tools = new QHBoxLayout;
     m_width = new QScrollBar(Qt::Horizontal, this);
     m_width->setObjectName(QStringLiteral("ScrollBar1"));
     m_width->setRange(1, 100);
-    m_width->setValue(1);
+    // half a day: a hundredth of a day would be thinner than a pixel over any real history
+    m_width->setValue(50);
     m_width->setAccessibleName(Str(255));
     m_width->setToolTip(Str(255));
+    auto *widthCaption = new QLabel(StrColon(255), this);
+    widthCaption->setBuddy(m_width);
     connect(m_width, &QScrollBar::valueChanged, this, &TGraficoAndamentoAzioni::ScrollBar1Change);
+    tools->addWidget(widthCaption);
     tools->addWidget(m_width, 1);
     auto button = [this, tools](QStyle::StandardPixmap icon, int text, void (TGraficoAndamentoAzioni::*slot)()) {
         auto *b = new QToolButton(this);
@@ -64,17 +83,21 @@ TGraficoAndamentoAzioni::TGraficoAndamentoAzioni(const TProgetto &progetto, cons
         connect(b, &QToolButton::clicked, this, slot);
         tools->addWidget(b);
     };
-    button(QStyle::SP_ArrowUp, 114, &TGraficoAndamentoAzioni::zoomIn);
-    button(QStyle::SP_ArrowDown, 115, &TGraficoAndamentoAzioni::zoomOut);
-    button(QStyle::SP_FileDialogDetailedView, 133, &TGraficoAndamentoAzioni::printPreview);
+    button(QStyle::SP_ArrowUp, 113, &TGraficoAndamentoAzioni::zoomIn);
+    button(QStyle::SP_ArrowDown, 114, &TGraficoAndamentoAzioni::zoomOut);
+    button(QStyle::SP_FileDialogDetailedView, 132, &TGraficoAndamentoAzioni::printPreview);
 
+    auto *plotRow = new QHBoxLayout;
+    plotRow->addWidget(m_chart, 1);
+    plotRow->addWidget(m_legend);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
-    layout->addWidget(m_chart, 1);
+    layout->addLayout(plotRow, 1);
 
     BuildPerformanceChart(progetto, today);
     m_chart->rescaleAxes();
-    m_chart->replot(QCustomPlot::rpQueuedReplot);
+    FitDateAxis();
+    FitPerformanceAxis(); // the highest bar below the top edge, not cut by it
 }
 
 TGraficoAndamentoAzioni::StockSeries &TGraficoAndamentoAzioni::seriesFor(const OperazioneRow &operation)
@@ -96,13 +119,52 @@ TGraficoAndamentoAzioni::StockSeries &TGraficoAndamentoAzioni::seriesFor(const O
     s.line = new QCPGraph(m_chart->xAxis, m_chart->yAxis);
     s.line->setName(s.name);
     s.line->setPen(QPen(color));
-    s.line->setVisible(false); // the legend's box shows it
+    s.line->setVisible(false); // its box in the legend shows it
     m_stocks << s;
-    QList<QCPAbstractPlottable *> legend;
-    for (const StockSeries &each : std::as_const(m_stocks))
-        legend << each.bars << each.line;
-    SetCheckLegend(*m_chart, legend);
+
+    const QSignalBlocker quiet(m_legend);
+    auto *row = new QTreeWidgetItem(m_legend, {s.name, QString()});
+    QPixmap swatch(12, 12);
+    swatch.fill(color);
+    row->setIcon(0, QIcon(swatch));
+    row->setToolTip(0, s.name); // the whole name of an elided one
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Qt::Checked);
+    row->setCheckState(1, Qt::Unchecked);
     return m_stocks.last();
+}
+
+void TGraficoAndamentoAzioni::LegendItemChanged(QTreeWidgetItem *item, int column)
+{
+    const int i = m_legend->indexOfTopLevelItem(item);
+    if (i < 0 || i >= m_stocks.size())
+        return;
+    QCPAbstractPlottable *series = m_stocks[i].line;
+    if (column == 0)
+        series = m_stocks[i].bars;
+    const bool shown = item->checkState(column) == Qt::Checked;
+    if (series->visible() != shown)
+        ToggleSeries(*m_chart, series);
+}
+
+void TGraficoAndamentoAzioni::FitDateAxis()
+{
+    bool any = false;
+    double lower = 0;
+    double upper = 0;
+    for (const StockSeries &s : std::as_const(m_stocks)) {
+        if (s.bars->data()->isEmpty())
+            continue;
+        const double first = s.bars->data()->constBegin()->key;
+        const double last = (s.bars->data()->constEnd() - 1)->key;
+        lower = any ? std::min(lower, first) : first;
+        upper = any ? std::max(upper, last) : last;
+        any = true;
+    }
+    if (!any)
+        return;
+    // the widest bar the scroll bar gives is a day, standing half of it either side of its key
+    m_chart->xAxis->setRange(lower - kDay, upper + kDay);
 }
 
 void TGraficoAndamentoAzioni::BuildPerformanceChart(const TProgetto &progetto, const QDate &today)
@@ -127,7 +189,7 @@ void TGraficoAndamentoAzioni::BuildPerformanceChart(const TProgetto &progetto, c
                 const double key = CandleChart::keyOf(q.Data) + offset;
                 const double value = PerformanceValue(
                     units.fromAdjusted(q.ChiusuraSplit), op.Quantita, op.ValutaAcquisto);
-                series.bars->addBar(key, value, 0.01);
+                series.bars->addBar(key, value, m_width->value() / 100.0);
                 keys << key;
                 values << value;
             }

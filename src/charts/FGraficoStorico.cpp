@@ -151,8 +151,8 @@ QWidget *TGraficoStorico::buildControls()
     connect(m_speed, &QSlider::valueChanged, this, &TGraficoStorico::UpDown1Changing);
     row->addWidget(m_speed);
 
-    m_zoomIn = button(QStyle::SP_ArrowUp, 114, &TGraficoStorico::zoomIn, this);
-    m_zoomOut = button(QStyle::SP_ArrowDown, 115, &TGraficoStorico::zoomOut, this);
+    m_zoomIn = button(QStyle::SP_ArrowUp, 113, &TGraficoStorico::zoomIn, this);
+    m_zoomOut = button(QStyle::SP_ArrowDown, 114, &TGraficoStorico::zoomOut, this);
     return panel;
 }
 
@@ -211,12 +211,12 @@ void TGraficoStorico::setView(const AxisRange &range)
 void TGraficoStorico::FitHistoryAxis()
 {
     const AxisRange v = view();
-    QList<double> totals;
+    QList<StackedDay> days;
     for (int i = 0; i < m_rows.size(); ++i) {
         if (m_keys[i] >= v.lower && m_keys[i] <= v.upper)
-            totals << m_rows[i].Totale();
+            days << StackedDay{m_rows[i].Liquidi, m_rows[i].Investiti};
     }
-    if (const auto range = ::FitHistoryAxis(totals))
+    if (const auto range = FitStackedHistoryAxis(days))
         m_chart->yAxis->setRange(range->lower, range->upper);
     m_chart->replot();
 }
@@ -265,6 +265,7 @@ void TGraficoStorico::TAvanzaTimer()
     if (next.finished) {
         SBPauseClick();
         setView(m_homeView);
+        FitHistoryAxis(); // the values of the last days in view are not those of the home view
     }
     showDay(m_step);
     if (const auto scrolled = ReplayScroll(view(), cursorKey(), pointsInView(), kDay)) {

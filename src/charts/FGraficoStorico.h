@@ -28,7 +28,7 @@ public:
     TGraficoStorico(TProgetto &progetto, const std::function<void()> &rebuild, QWidget *parent = nullptr);
 
     void LoadHistory();
-    // the value axis fitted to the totals in view
+    // the value axis fitted to the stacked bars in view
     void FitHistoryAxis();
     void SBPlayClick();
     void SBPauseClick();

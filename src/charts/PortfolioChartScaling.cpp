@@ -42,6 +42,18 @@ std::optional<AxisRange> FitHistoryAxis(const QList<double> &totalsInView)
     return AxisRange{std::min({0.0, lo2, hi2}), std::max({0.0, lo2, hi2})};
 }
 
+std::optional<AxisRange> FitStackedHistoryAxis(const QList<StackedDay> &daysInView)
+{
+    if (daysInView.size() < 2)
+        return std::nullopt;
+    QList<double> ends;
+    for (const StackedDay &day : daysInView) {
+        ends << std::max(0.0, day.cash) + std::max(0.0, day.invested);
+        ends << std::min(0.0, day.cash) + std::min(0.0, day.invested);
+    }
+    return FitHistoryAxis(ends);
+}
+
 std::optional<AxisRange> FitPerformanceAxis(const QList<double> &valuesInView)
 {
     const auto extremes = Extremes(valuesInView, 10000000.0);

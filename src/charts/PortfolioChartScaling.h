@@ -11,6 +11,17 @@
 // reaching 0 so the stacked bars stand on it. Nothing with fewer than two points in view.
 std::optional<AxisRange> FitHistoryAxis(const QList<double> &totalsInView);
 
+// One day of the value history as its bars are stacked: cash from 0, invested above it.
+struct StackedDay
+{
+    double cash = 0;
+    double invested = 0;
+};
+// The value axis for the stacked bars in view. Bars of either sign stack apart, so a day in
+// debt stands its invested bar above its total: the axis holds the top and bottom of every
+// stack, not only the totals. Nothing with fewer than two days in view.
+std::optional<AxisRange> FitStackedHistoryAxis(const QList<StackedDay> &daysInView);
+
 // The value axis for the gains in view, with a margin of a tenth of its top on either side.
 // Nothing with fewer than two points in view.
 std::optional<AxisRange> FitPerformanceAxis(const QList<double> &valuesInView);

@@ -1,5 +1,7 @@
 #include "TBarSizeSeries.h"
 
+#include <cmath>
+
 namespace {
 
 // Gives the series the width of one bar for as long as it lives: the base class lays out a bar
@@ -95,7 +97,19 @@ QRectF TBarSizeSeries::barRect(int i) const
     auto *self = const_cast<TBarSizeSeries *>(this);
     const BarWidth width(self->mWidth, self->mWidthType, size(i) * m_sizeUnit);
     const QCPBarsData &bar = *(mDataContainer->constBegin() + i);
-    return getBarRect(bar.key, bar.value);
+    QRectF rect = getBarRect(bar.key, bar.value).normalized();
+    // a bar narrower than a pixel would not be drawn at all: it takes the whole pixel its centre
+    // falls in, so what is hit is what is seen
+    if (mKeyAxis->orientation() == Qt::Horizontal && rect.width() < 1) {
+        const double left = std::floor(rect.center().x());
+        rect.setLeft(left);
+        rect.setRight(left + 1);
+    } else if (mKeyAxis->orientation() == Qt::Vertical && rect.height() < 1) {
+        const double top = std::floor(rect.center().y());
+        rect.setTop(top);
+        rect.setBottom(top + 1);
+    }
+    return rect;
 }
 
 int TBarSizeSeries::barAt(const QPointF &pixel) const
@@ -129,10 +143,14 @@ void TBarSizeSeries::draw(QCPPainter *painter)
     // every bar is measured with its own width: one wider than the normal one may reach into
     // the view from a key outside it
     const QRectF clip = mKeyAxis->axisRect()->rect();
+    const bool smooth = painter->antialiasing();
+    const bool horizontal = mKeyAxis->orientation() == Qt::Horizontal;
     for (int i = 0; i < barCount(); ++i) {
         const QRectF rect = barRect(i);
         if (rect.right() < clip.left() || rect.left() > clip.right())
             continue;
+        // smoothing shifts by half a pixel and would spread a one-pixel bar over two pale ones
+        painter->setAntialiasing(smooth && (horizontal ? rect.width() : rect.height()) > 1);
         if (mSelection.contains(QCPDataSelection(QCPDataRange(i, i + 1))) && mSelectionDecorator) {
             mSelectionDecorator->applyBrush(painter);
             mSelectionDecorator->applyPen(painter);

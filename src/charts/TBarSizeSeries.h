@@ -7,8 +7,8 @@
 
 // A bar series whose bars need not be equally wide: each bar carries a size, its width in units
 // of the key axis (a size of 1 on a date axis is one day), 0 keeping the series' normal width.
-// Bars may also carry a colour of their own. Drawing and hit testing use the same widths, so a
-// click matches what is seen.
+// Bars may also carry a colour of their own. None is drawn narrower than a pixel. Drawing and hit
+// testing use the same widths, so a click matches what is seen.
 class TBarSizeSeries : public QCPBars
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "ULinguaggi.h"
 
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -56,16 +57,20 @@ public:
     }
 
     void text(double x, double y, double w, Qt::Alignment align, const QString &text, double points,
-        bool bold, const QColor &colour = Qt::black)
+        bool bold, const QColor &colour = Qt::black, bool elide = false)
     {
         QFont font = m_painter.font();
         font.setPointSizeF(points);
         font.setBold(bold);
         m_painter.setFont(font);
         m_painter.setPen(colour);
-        // a text longer than its box runs over rather than losing its end
-        m_painter.drawText(
-            rect(x, y, w, kRowHeight), int(align | Qt::AlignTop) | Qt::TextDontClip, text);
+        const QRectF box = rect(x, y, w, kRowHeight);
+        // a number longer than its box runs over rather than losing digits; a name is cut short
+        // with an ellipsis, since past its box lies the margin or the edge of the page
+        const QString shown = elide
+            ? QFontMetricsF(font, m_painter.device()).elidedText(text, Qt::ElideRight, box.width())
+            : text;
+        m_painter.drawText(box, int(align | Qt::AlignTop) | Qt::TextDontClip, shown);
     }
 
     // a bold caption ending just before its value's column
@@ -79,6 +84,13 @@ public:
         double points = kNormalPoints, bool bold = false, const QColor &colour = Qt::black)
     {
         this->text(left, y, right - left, Qt::AlignLeft, text, points, bold, colour);
+    }
+
+    // a stock's, country's or index's name, no wider than from left to right
+    void name(double left, double right, double y, const QString &text,
+        double points = kNormalPoints, bool bold = false)
+    {
+        this->text(left, y, right - left, Qt::AlignLeft, text, points, bold, Qt::black, true);
     }
 
     void rule(double x, double y, double w)
@@ -142,11 +154,11 @@ void paintBand(MmCanvas &c, const ReportBand &b)
     c.rule(kRightValue, kRuleTop, kRuleWidth);
 
     c.caption(0, kLeftValue, kNameTop, Str(147), kLargerPoints);
-    c.value(kLeftValue, Width, kNameTop, b.NomeAzione, kLargerPoints, true);
+    c.name(kLeftValue, Width, kNameTop, b.NomeAzione, kLargerPoints, true);
     c.caption(0, kLeftValue, kPlaceTop, Str(148));
-    c.value(kLeftValue, kRightCaption, kPlaceTop, b.NomeNAzione);
+    c.name(kLeftValue, kRightCaption - kCaptionGap, kPlaceTop, b.NomeNAzione);
     c.caption(kRightCaption, kRightValue, kPlaceTop, Str(149));
-    c.value(kRightValue, Width, kPlaceTop, b.NomeIndice);
+    c.name(kRightValue, Width, kPlaceTop, b.NomeIndice);
 
     struct Row
     {

@@ -506,10 +506,10 @@ void TPrincipale::updateStatusText()
 
 void TPrincipale::showFeedHealth(const QString &country, int stockId)
 {
-    const QString text = stockId > 0 ? FeedHealthText(FeedHealth().row(country, stockId)) : QString();
-    m_health->setText(text);
-    // a narrow window cuts the label short: the whole text stays one hover away
-    m_health->setToolTip(text);
+    const FeedHealthRow row = stockId > 0 ? FeedHealth().row(country, stockId) : FeedHealthRow();
+    m_health->setText(FeedHealthShortText(row));
+    // the whole text, failure included, is one hover away
+    m_health->setToolTip(FeedHealthText(row));
 }
 
 QString TPrincipale::statusText() const

@@ -272,8 +272,14 @@ void TQuoteView::fitGridColumns()
     // as many digits as the largest price, then the four decimals any price may show
     const QString price = QuoteTableModel::priceText(std::trunc(largestPrice) + 0.8888, locale);
     const QString volume = locale.toString(largestVolume, 'f', 0);
-    const QString date = locale.toString(QDate(2000, 12, 28), QLocale::ShortFormat);
+    // the widest date: a month's name may be far wider than another's ("May" and "Dec")
     const QFontMetrics cells = m_grid->fontMetrics();
+    QString date;
+    for (int month = 1; month <= 12; ++month) {
+        const QString text = locale.toString(QDate(2000, month, 28), QLocale::ShortFormat);
+        if (cells.horizontalAdvance(text) > cells.horizontalAdvance(date))
+            date = text;
+    }
     QFont headerFont = m_grid->horizontalHeader()->font();
     headerFont.setBold(true);
     const QFontMetrics header(headerFont);
@@ -434,7 +440,7 @@ void TQuoteView::fillHoldingPanel()
         w->setEnabled(m_holding->Acquistate);
     m_quantita->setText(locale.toString(m_holding->Quantita));
     m_dataAcquisto->setText(m_holding->DataAcquisto.isValid()
-                                ? m_holding->DataAcquisto.toString(QStringLiteral("dd/MM/yyyy"))
+                                ? locale.toString(m_holding->DataAcquisto, QLocale::ShortFormat)
                                 : QString());
     m_valutaAcquisto->setText(UserNumberText(m_holding->ValutaAcquisto));
     m_maxPerd->setText(UserNumberText(m_holding->MaxPerd));

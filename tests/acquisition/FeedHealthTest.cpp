@@ -110,3 +110,40 @@ TEST(FeedHealthFile, TheStatusTextShowsShortDatesAndTheFailure)
         FeedHealthText(row, locale)
             .endsWith(Str(265) + QStringLiteral(": ") + failure + QLatin1Char(' ') + Str(257)));
 }
+
+TEST(FeedHealthFile, TheShortStatusTextNamesTheFailureWhileFailingElseTheNewestSuccess)
+{
+    TestRoot root;
+    LoadLanguage(QStringLiteral("English"));
+    const QLocale locale(QLocale::Italian, QLocale::Italy);
+    const auto line = [&](int caption, int minute) -> QString {
+        return Str(caption) + QStringLiteral(": ")
+            + locale.toString(at(minute), QLocale::ShortFormat);
+    };
+    struct Case
+    {
+        const char *what;
+        int history, quote, failure; // minutes, -1 for never
+        bool failing;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "never fetched", -1, -1, -1, false, QString() },
+        { "history only", 0, -1, -1, false, line(263, 0) },
+        { "a newer quote", 0, 2, -1, false, line(264, 2) },
+        { "a newer history", 3, 2, -1, false, line(263, 3) },
+        { "failing", 0, 2, 3, true, line(265, 3) },
+        { "a failure since mended", 0, 4, 3, false, line(264, 4) },
+    };
+    for (const Case &c : cases) {
+        FeedHealthRow row;
+        const auto when = [](int minute) { return minute < 0 ? QDateTime() : at(minute); };
+        row.lastHistory = when(c.history);
+        row.lastQuote = when(c.quote);
+        row.lastFailure = when(c.failure);
+        row.failure = Str(257);
+        row.failing = c.failing;
+        EXPECT_EQ(FeedHealthShortText(row, locale), c.expected) << c.what;
+        EXPECT_FALSE(FeedHealthShortText(row, locale).contains(Str(257))) << c.what;
+    }
+}

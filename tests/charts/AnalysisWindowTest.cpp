@@ -161,11 +161,15 @@ TEST(LayOutPanes, PricePaneEndsWhereTheIndicatorPaneStarts)
     }
 }
 
-TEST(CandleAxisText, MonthsWhenMoreThanSixtyCandlesElseDayAndMonth)
+TEST(CandleAxisText, YearsWhenZoomedOutMonthsWithYearsOverSixtyCandlesElseDayAndMonth)
 {
-    const QStringList labels { QStringLiteral("20240228"), QStringLiteral("20240229"),
-        QStringLiteral("20240301"), QStringLiteral("20240315"), QStringLiteral("bad") };
+    const QStringList labels { QStringLiteral("20231229"), QStringLiteral("20240228"),
+        QStringLiteral("20240229"), QStringLiteral("20240301"), QStringLiteral("20240315"),
+        QStringLiteral("bad") };
     const QLocale it(QLocale::Italian);
+    const auto month = [&](int m, const char *year) -> QString {
+        return it.monthName(m, QLocale::ShortFormat) + QLatin1Char(' ') + QLatin1String(year);
+    };
     struct Case
     {
         int i;
@@ -173,15 +177,21 @@ TEST(CandleAxisText, MonthsWhenMoreThanSixtyCandlesElseDayAndMonth)
         QString expected;
     };
     const Case cases[] = {
-        { 0, 300, it.monthName(2, QLocale::ShortFormat) },
-        { 1, 300, QString() },
-        { 2, 300, it.monthName(3, QLocale::ShortFormat) },
-        { 3, 300, QString() },
-        { 3, 40, QStringLiteral("15/03") },
-        { 3, 60, QStringLiteral("15/03") },
-        { 4, 40, QString() },
-        { -1, 40, QString() },
+        { 0, 300, month(12, "2023") },
+        { 1, 300, month(2, "2024") },
+        { 2, 300, QString() },
+        { 3, 300, month(3, "2024") },
+        { 4, 300, QString() },
+        { 0, 5000, QStringLiteral("2023") },
+        { 1, 5000, QStringLiteral("2024") },
+        { 3, 5000, QString() }, // a new month of the same year
+        { 1, kYearsOnlySpan, month(2, "2024") },
+        { 4, 40, QStringLiteral("15/03") },
+        { 4, 60, QStringLiteral("15/03") },
         { 5, 40, QString() },
+        { 5, 5000, QString() },
+        { -1, 40, QString() },
+        { 6, 40, QString() },
     };
     for (const Case &c : cases)
         EXPECT_EQ(CandleAxisText(labels, c.i, c.span, it), c.expected) << c.i << " " << c.span;
@@ -387,21 +397,41 @@ TEST(TGrafici, ColourBoxRecoloursItsLinesAtOnce)
     EXPECT_EQ(w.chart()->lineColor(AnalysisChart::BollLower), QColor(255, 0, 0));
 }
 
-TEST(TGrafici, BottomAxisWritesMonthsOrDays)
+// Read left to right, the axis never seems to go back in time: over twenty years it names years,
+// over a year months with their years, over a few weeks days.
+TEST(TGrafici, BottomAxisWritesYearsMonthsWithYearsOrDays)
 {
     Fixture f;
-    f.addDays(400);
+    f.addDays(5220, QDate(2006, 1, 2));
     TGrafici &w = f.open();
     const QLocale locale = QLocale::system();
     QStringList months;
     for (int m = 1; m <= 12; ++m)
         months << locale.monthName(m, QLocale::ShortFormat);
 
-    SetCandleRange(w.chart(), 50, 350);
+    SetCandleRange(w.chart(), 0, w.data().size() + 1);
+    const auto whole = w.chart()->bottomTexts();
+    ASSERT_GE(whole.size(), 5);
+    int lastYear = 0;
+    for (const QString &text : whole) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}$")).match(text).hasMatch())
+            << text.toStdString();
+        EXPECT_GT(text.toInt(), lastYear) << text.toStdString();
+        lastYear = text.toInt();
+    }
+
+    SetCandleRange(w.chart(), 100, 400); // December 2006 to early 2007
     const auto wide = w.chart()->bottomTexts();
-    ASSERT_FALSE(wide.isEmpty());
-    for (const QString &text : wide)
-        EXPECT_TRUE(months.contains(text)) << text.toStdString();
+    ASSERT_GE(wide.size(), 2);
+    int lastMonth = 0;
+    for (const QString &text : wide) {
+        const auto parts = text.split(QLatin1Char(' '));
+        ASSERT_EQ(parts.size(), 2) << text.toStdString();
+        EXPECT_TRUE(months.contains(parts[0])) << text.toStdString();
+        const int month = parts[1].toInt() * 12 + int(months.indexOf(parts[0]));
+        EXPECT_GT(month, lastMonth) << text.toStdString();
+        lastMonth = month;
+    }
 
     SetCandleRange(w.chart(), 100, 140);
     const auto narrow = w.chart()->bottomTexts();

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QImage>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,4 +110,19 @@ TEST(BarSizeSeries, SizesAndColoursStayWithTheirBarsInKeyOrder)
     bars.clearBars();
     EXPECT_EQ(bars.barCount(), 0);
     EXPECT_EQ(bars.size(0), 0.0);
+}
+
+TEST(BarSizeSeries, ABarNarrowerThanAPixelIsDrawnAndHitAPixelWide)
+{
+    DatePlot p;
+    const double key = p.day0 + 6 * kDay;
+    p.bars->addBar(key, 8, 0.01, Qt::green); // about half a pixel at this zoom
+    p.plot.replot();
+    ASSERT_LT(p.pixels(0.01 * kDay), 1.0);
+    // the pixel the bar's key falls in
+    const QPointF centre(std::floor(p.plot.xAxis->coordToPixel(key)),
+                         p.plot.yAxis->coordToPixel(4));
+    EXPECT_EQ(p.pixelAt(centre), QColor(Qt::green));
+    EXPECT_EQ(p.bars->barAt(centre), 2);
+    EXPECT_EQ(p.bars->barRect(2).width(), 1.0);
 }

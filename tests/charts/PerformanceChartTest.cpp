@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QScrollBar>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +89,7 @@ TEST(PerformanceChart, EachOperationDrawsItsGainDayByDayInItsStocksSeries)
     EXPECT_EQ(stocks[0].line->dataCount(), 5);
     // a disposal gains as the price falls: -10 x 21 + 220
     EXPECT_EQ(points(stocks[1].bars).first(), std::pair(key(1, 540), 10.0));
-    EXPECT_EQ(stocks[1].bars->size(0), 0.01);
+    EXPECT_EQ(stocks[1].bars->size(0), 0.5) << "half a day, the scroll bar's opening position";
 
     EXPECT_EQ(stocks[2].bars->barCount(), 0);
     EXPECT_FALSE(QFile::exists(QuoteFilePath(QStringLiteral("Italia"), 99))) << "no file made for a missing stock";
@@ -128,4 +130,59 @@ TEST(PerformanceChart, ScrollBarSetsEveryBarsWidthAndTheAxisFitsTheGainsInView)
     // gains in view from -20 (the disposal on day 4) to 200: hi' 220, lo' -22, top 220, margin 22
     EXPECT_DOUBLE_EQ(window.Grafico()->yAxis->range().upper, 242);
     EXPECT_DOUBLE_EQ(window.Grafico()->yAxis->range().lower, -44);
+}
+
+// Eleven stocks, one with a long name, each held for two days of its own: the newest bars stand
+// where the legend used to be drawn, the first at the left edge of the dates.
+TEST(PerformanceChart, OpensWithEveryBarShownWholeBesideItsLegend)
+{
+    TestRoot root;
+    TProgetto progetto;
+    root.addPortfolioFile(QStringLiteral("1.por"));
+    progetto.OpenPortfolio(QStringLiteral("1.por"));
+    const int count = 11;
+    QList<double> closes;
+    for (int day = 0; day < 2 * count; ++day)
+        closes << 20 + day;
+    for (int k = 0; k < count; ++k) {
+        addQuotes(root, QStringLiteral("Italia"), 100 + k, closes);
+        const QByteArray name = k == count - 1
+            ? QByteArrayLiteral("SOCIETA INTERNAZIONALE DI PARTECIPAZIONI INDUSTRIALI E "
+                                "FINANZIARIE")
+            : QByteArrayLiteral("STOCK ") + QByteArray::number(k);
+        addOperation(progetto, name.constData(), "ITALIA", 100 + k, 10, 10, 2 * k, 2 * k + 1);
+    }
+    TGraficoAndamentoAzioni window(progetto, kDay1.addDays(2 * count));
+    window.resize(760, 520);
+    window.show();
+    QCustomPlot *chart = window.Grafico();
+    chart->replot();
+    const QImage picture = chart->toPixmap().toImage();
+    const QRect plot = chart->axisRect()->rect();
+
+    ASSERT_EQ(window.stocks().size(), count);
+    for (const auto &s : window.stocks()) {
+        SCOPED_TRACE(s.name.toStdString());
+        ASSERT_EQ(s.bars->barCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QRectF bar = s.bars->barRect(i);
+            EXPECT_GE(bar.width(), 1.0);
+            EXPECT_TRUE(QRectF(plot).contains(bar.topLeft())
+                        && QRectF(plot).contains(bar.bottomRight()))
+                << "bar " << i << " cut at the axis edge";
+            // a pixel inside each edge and at the centre shows the stock's colour, not a legend
+            for (const QPointF at : {bar.center(), QPointF(bar.left() + 1, bar.center().y()),
+                                     QPointF(bar.right() - 1, bar.center().y())})
+                EXPECT_EQ(picture.pixelColor(at.toPoint()), s.bars->brush().color()) << "bar " << i;
+        }
+    }
+
+    ASSERT_TRUE(window.legend());
+    EXPECT_EQ(window.legend()->topLevelItemCount(), count) << "one row per stock";
+    // unchecking a stock's row hides its bars, its second box shows its line
+    QTreeWidgetItem *row = window.legend()->topLevelItem(0);
+    row->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(window.stocks()[0].bars->visible());
+    row->setCheckState(1, Qt::Checked);
+    EXPECT_TRUE(window.stocks()[0].line->visible());
 }

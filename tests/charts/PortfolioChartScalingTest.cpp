@@ -12,6 +12,16 @@ TEST(HistoryAxis, ReachesZeroAndATenthBeyondTheTotalsInView)
     EXPECT_FALSE(FitHistoryAxis({}));
 }
 
+TEST(HistoryAxis, HoldsTheStackOfEachSignNotOnlyTheTotal)
+{
+    // in debt: the invested bar stands on 0 up to 15,000 above a total of 10,000
+    EXPECT_EQ(FitStackedHistoryAxis(QList<StackedDay>{{-5000, 15000}, {1000, 2000}}),
+              (AxisRange{-5500, 16500}));
+    EXPECT_EQ(FitStackedHistoryAxis(QList<StackedDay>{{100, 300}, {200, 200}}),
+              (AxisRange{0, 440}));
+    EXPECT_FALSE(FitStackedHistoryAxis(QList<StackedDay>{{-5000, 15000}}));
+}
+
 TEST(PerformanceAxis, MarginIsATenthOfTheTopOnEitherSide)
 {
     // hi' = 550, lo' = 90, top = 550, margin 55

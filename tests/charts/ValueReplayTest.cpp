@@ -6,6 +6,7 @@
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
@@ -37,7 +38,27 @@ struct History
                    {1000.0, 10.0 * i, first.addDays(i).toString(Qt::ISODate)});
     }
     double key(int day) const { return CandleChart::keyOf(first.addDays(day)); }
+    void add(int day, double cash, double invested)
+    {
+        RunSql(progetto.database(),
+               QStringLiteral("INSERT INTO Storico (Liquidi, Investiti, Data) VALUES (?, ?, ?)"),
+               {cash, invested, first.addDays(day).toString(Qt::ISODate)});
+    }
 };
+
+const QColor kCash(0, 255, 255);
+const QColor kInvested(255, 255, 0);
+
+// The colour drawn at a day and a value of the chart as a picture, white outside the plot.
+QColor colourAt(TGraficoStorico &window, double key, double value)
+{
+    QCustomPlot *chart = window.Grafico();
+    chart->replot();
+    const QPoint at(int(chart->xAxis->coordToPixel(key)), int(chart->yAxis->coordToPixel(value)));
+    if (!chart->axisRect()->rect().contains(at))
+        return Qt::white;
+    return chart->toPixmap().toImage().pixelColor(at);
+}
 
 } // namespace
 
@@ -139,4 +160,41 @@ TEST(ValueReplay, LegendListsTheTotalFirstAndAClickHidesASeries)
     EXPECT_FALSE(window.Series1()->visible());
     QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_TRUE(window.Series1()->visible());
+}
+
+// Days bought on credit: the invested bar stands on 0 above a total that the debt lowers.
+TEST(ValueReplay, TheAxisHoldsTheWholeStackOfEveryDayInView)
+{
+    History h(0);
+    for (int day = 0; day < 10; ++day)
+        h.add(day, day < 5 ? 2000 : -5000, day < 5 ? 1000 : 15000);
+    TGraficoStorico window(h.progetto, {});
+    window.resize(760, 520);
+    window.show();
+    EXPECT_GE(window.Grafico()->yAxis->range().upper, 15000);
+    EXPECT_LE(window.Grafico()->yAxis->range().lower, -5000);
+    EXPECT_EQ(colourAt(window, h.key(7), 14900), kInvested) << "the top of the invested bar";
+    EXPECT_EQ(colourAt(window, h.key(7), -4900), kCash) << "the debt below 0";
+}
+
+// Totals falling from 30,000 to 1,000: a replay that scrolled to the last days fitted the axis to
+// them, and the home view shown after the last day needs the first days' heights again.
+TEST(ValueReplay, AfterAFullPlayTheHomeViewShowsItsBarsWhole)
+{
+    History h(0);
+    const int days = 120;
+    for (int day = 0; day < days; ++day)
+        h.add(day, 1000, 29000.0 * (days - 1 - day) / (days - 1));
+    TGraficoStorico window(h.progetto, {});
+    window.resize(760, 520);
+    window.show();
+    window.Grafico()->xAxis->setRange(h.key(0) - kDay / 2, h.key(29) + kDay / 2); // a month in view
+    window.FitHistoryAxis();
+    for (int i = 0; i < days; ++i)
+        window.TAvanzaTimer();
+    ASSERT_EQ(window.step(), 0);
+    ASSERT_EQ(window.view(), window.homeView());
+    // day 40 invests 19,252: clear of the legend in the top left corner
+    EXPECT_EQ(colourAt(window, h.key(40), 18000), kInvested) << "an early day's invested bar";
+    EXPECT_GE(window.Grafico()->yAxis->range().upper, 30000);
 }

@@ -8,6 +8,7 @@
 #include "ULinguaggi.h"
 
 #include <QFileDialog>
+#include <QImage>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -16,6 +17,8 @@
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -97,6 +100,20 @@ QStringList pdfPages(const QString &file)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// the first page of a PDF file as a picture at 72 dots an inch
+QImage pdfPicture(const QString &file)
+{
+    const QString stem = file + QStringLiteral(".page");
+    QProcess p;
+    p.start(QStringLiteral(TAVREL_PDFTOPPM),
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+            QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+            QStringLiteral("-png"), file, stem });
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QImage(stem + QStringLiteral(".png"));
 }
 
 // a title caption with its value beside it
@@ -450,4 +467,31 @@ TEST(TSOperazioni, PreviewsTheReportPagesAndSavesTheSameAsPdf)
     script.onModal = [](QDialog &) { return int(QDialog::Rejected); };
     preview.ASalvaPdf()->trigger();
     EXPECT_EQ(script.messages.size(), 1);
+}
+
+// A stock and an index whose names are longer than their band: the right margin stays blank.
+TEST(OperationsReportPdf, LongNamesStayWithinTheBand)
+{
+    ReportPortfolio f;
+    const QString longName = QStringLiteral(
+        "SOCIETA INTERNAZIONALE DI PARTECIPAZIONI INDUSTRIALI E FINANZIARIE ORDINARIE");
+    const int id = f.addOperation(longName, day(0), day(20), 5, 6, 100);
+    RunSql(f.progetto().database(), QStringLiteral("UPDATE Operazioni SET NomeIndice = ? WHERE id = ?"),
+        { QStringLiteral("INDICE GENERALE DELLE SOCIETA QUOTATE NEL MERCATO TELEMATICO"), id });
+    const QString pdf = f.file(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(TSOperazioni(ReadOperationsReport(f.progetto(), QLocale::c())).saveAsPdf(pdf));
+
+    const QImage page = pdfPicture(pdf);
+    ASSERT_FALSE(page.isNull());
+    const double dotsPerMm = 72 / 25.4;
+    const int marginStart = int(std::ceil((ReportPage::Margin + ReportPage::Width) * dotsPerMm)) + 1;
+    ASSERT_LT(marginStart, page.width());
+    int marked = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = marginStart; x < page.width(); ++x)
+            marked += page.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 0) << "pixels printed in the right margin";
+    // the name is still there, cut short
+    EXPECT_TRUE(pdfPages(pdf).first().contains(QStringLiteral("SOCIETA INTERNAZIONALE")));
 }

@@ -390,13 +390,19 @@ TEST(TPrincipale, AStockWhoseLastDownloadFailedIsMarkedAndItsFeedHealthShownWhil
 
     const auto *status = main.statusBar()->findChild<QLabel *>(QStringLiteral("feedHealth"));
     ASSERT_TRUE(status);
+    // at the design width the failing stock's line shows whole, its failure in the tooltip
+    main.resize(1036, 600);
+    main.show();
     main.tree()->setCurrentItem(leaves.at(0));
-    EXPECT_EQ(status->text(), FeedHealthText(health.row(country(0), id(0))));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(status->text().contains(Str(265)));
     EXPECT_TRUE(status->text().contains(QLocale::system().toString(now, QLocale::ShortFormat)));
-    EXPECT_EQ(status->toolTip(), status->text()) << "the whole text, where the bar cuts it short";
+    EXPECT_LE(status->sizeHint().width(), status->width()) << status->text().toStdString();
+    EXPECT_EQ(status->toolTip(), FeedHealthText(health.row(country(0), id(0))));
+    EXPECT_TRUE(status->toolTip().contains(Str(257))) << "the failure's own text";
     main.tree()->setCurrentItem(leaves.at(1));
-    EXPECT_EQ(status->text(), FeedHealthText(health.row(country(1), id(1))));
+    EXPECT_EQ(status->text(), FeedHealthShortText(health.row(country(1), id(1))));
+    EXPECT_EQ(status->toolTip(), FeedHealthText(health.row(country(1), id(1))));
     // a node that is no stock has no feed of its own
     main.tree()->setCurrentItem(main.tree()->topLevelItem(0));
     EXPECT_EQ(status->text(), QString());

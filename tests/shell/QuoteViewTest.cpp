@@ -34,6 +34,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTest>
+#include <QStyle>
 #include <QTableView>
 #include <QTextDocument>
 
@@ -320,7 +321,9 @@ TEST(TQuoteView, HoldingEditsPostOnExitAndRefuseWhatIsNoNumber)
     EXPECT_EQ(stored->MaxPerd, 10) << "nothing the column cannot hold is written";
     EXPECT_EQ(stored->Minimo, 4.5);
     EXPECT_EQ(stored->Quantita, 77);
-    EXPECT_EQ(view->DBDataAcquisto()->text(), QStringLiteral("01/02/2024")) << "the purchase date's own format";
+    EXPECT_EQ(view->DBDataAcquisto()->text(),
+              QLocale().toString(QDate(2024, 2, 1), QLocale::ShortFormat))
+        << "the grid's format";
 }
 
 TEST(TQuoteView, HidingVolumesGivesThePricePaneTheFullHeight)
@@ -523,6 +526,43 @@ TEST(TQuoteView, AtTheDesignSizeTheWholeGridRowAndTheVolumeTitleShow)
     }
     EXPECT_LE(columns, view->grid()->viewport()->width()) << "every column beside the holding panel";
     EXPECT_LE(view->chart()->volumeTitleWidth(), view->chart()->volumePaneRect().height());
+}
+
+// A day of every month, some of whose names are wider than December's, in fonts of different
+// shapes: each date shows whole, in the order the holding panel writes its purchase date.
+TEST(TQuoteView, EveryDateOfTheGridShowsWholeInTheHoldingPanelsOrder)
+{
+    for (const char *family : {"DejaVu Sans", "DejaVu Serif", "Lato", "C059", "Nimbus Roman"}) {
+        SCOPED_TRACE(family);
+        Fixture f;
+        for (int month = 1; month <= 12; ++month)
+            f.addQuotes(13, {{234.5, 250.25, 200.125, 240.0625}},
+                        QDate(2025, month, 30 - month % 3));
+        f.open();
+        f.window->show();
+        LoadLanguage(QStringLiteral("English"));
+        f.window->FormCreate();
+        TQuoteView *view = f.window->quoteView();
+        QTableView *grid = view->grid();
+        grid->setFont(QFont(QString::fromLatin1(family), 10));
+        f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+        QCoreApplication::processEvents();
+        // the room a cell leaves its text, as the item view draws it
+        const int margins
+            = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const int room = grid->columnWidth(QuoteTableModel::Data) - margins;
+        ASSERT_EQ(view->model()->rowCount(), 12);
+        for (int r = 0; r < 12; ++r) {
+            const QString text = view->model()->index(r, QuoteTableModel::Data).data().toString();
+            EXPECT_LE(grid->fontMetrics().horizontalAdvance(text), room)
+                << text.toStdString() << " is cut";
+        }
+        const QLocale locale;
+        EXPECT_EQ(view->model()->index(0, QuoteTableModel::Data).data().toString(),
+                  locale.toString(view->model()->rows().first().Data, QLocale::ShortFormat));
+        EXPECT_EQ(view->DBDataAcquisto()->text(),
+                  locale.toString(QDate(2024, 2, 1), QLocale::ShortFormat));
+    }
 }
 
 TEST(FillStockTree, ACountryWrittenWithSpacesIsTheSameCountry)
