@@ -517,6 +517,42 @@ QString TPrincipale::statusText() const
     return m_status->text();
 }
 
+namespace {
+
+// the node selected when the program was last closed, as the preferences keep it
+TLAzioni::NodeKey savedNode()
+{
+    return {ReadPreference(QStringLiteral("UltimaNazione")),
+            ReadPreference(QStringLiteral("UltimoIndice")),
+            ReadPreference(QStringLiteral("UltimaAzione")).toInt()};
+}
+
+void saveNode(const TLAzioni::NodeKey &key)
+{
+    WritePreference(QStringLiteral("UltimaNazione"), key.country);
+    WritePreference(QStringLiteral("UltimoIndice"), key.index);
+    WritePreference(QStringLiteral("UltimaAzione"), QString::number(key.stockId));
+}
+
+// the first held stock, else the first stock: a first start opens on a chart, not an empty pane
+std::optional<TLAzioni::NodeKey> firstStock(const QList<CountryEntry> &countries)
+{
+    std::optional<TLAzioni::NodeKey> first;
+    for (const CountryEntry &c : countries) {
+        for (const IndexEntry &i : c.indices) {
+            for (const StockEntry &s : i.stocks) {
+                if (s.held)
+                    return TLAzioni::NodeKey{c.name, i.name, s.id};
+                if (!first)
+                    first = TLAzioni::NodeKey{c.name, i.name, s.id};
+            }
+        }
+    }
+    return first;
+}
+
+} // namespace
+
 void TPrincipale::FillStockTree()
 {
     const auto settings = currentSettings().value_or(ImpostazioniRow::Defaults());
@@ -528,6 +564,12 @@ void TPrincipale::FillStockTree()
         ShowMessage(this, QMessageBox::Critical, e.message());
         return;
     }
+    // a rebuild keeps the user where they were: node, period and grid row
+    QTreeWidgetItem *before = m_tree->currentItem();
+    const bool firstFill = !before;
+    TLAzioni::NodeKey key = firstFill ? savedNode() : TLAzioni::keyOf(before);
+    const int tab = firstFill ? 2 : m_view->tab();
+    const auto place = firstFill ? TQuoteView::GridPlace{} : m_view->gridPlace();
     {
         const QSignalBlocker block(m_tree);
         m_tree->fill(countries, settings.ColAzioniUp, settings.ColAzioniDown);
@@ -535,16 +577,30 @@ void TPrincipale::FillStockTree()
         m_tree->markFailing([&health](const QString &country, int id) {
             return health.row(country, id).failing;
         });
+        QTreeWidgetItem *target = m_tree->nearest(key);
+        if (firstFill && (!target || TLAzioni::stockIdOf(target) != key.stockId || key.stockId <= 0)) {
+            if (const auto stock = firstStock(countries))
+                target = m_tree->nearest(*stock);
+        }
+        m_tree->setCurrentItem(target);
     }
-    if (m_tree->topLevelItemCount() > 0)
-        m_tree->setCurrentItem(m_tree->topLevelItem(0)); // runs TLAzioniChange
-    else
+    if (m_tree->currentItem()) {
+        showSelectedNode(tab);
+        m_view->setGridPlace(place);
+    } else {
         m_view->setSelection(std::nullopt);
-    TCMainChange();
+        TCMainChange();
+    }
     m_tree->setBackground(settings.ColSfondoAzioni);
 }
 
 void TPrincipale::TLAzioniChange()
+{
+    // a node picked by the user opens on the year
+    showSelectedNode(2);
+}
+
+void TPrincipale::showSelectedNode(int tab)
 {
     m_view->postHoldingEdits();
     QTreeWidgetItem *item = m_tree->currentItem();
@@ -554,6 +610,7 @@ void TPrincipale::TLAzioniChange()
         m_view->setSelection(std::nullopt);
         return;
     }
+    saveNode(TLAzioni::keyOf(item));
     const QString country = TLAzioni::countryOf(item);
     const int id = TLAzioni::stockIdOf(item);
     showFeedHealth(country, id);
@@ -577,7 +634,7 @@ void TPrincipale::TLAzioniChange()
         ShowMessage(this, QMessageBox::Critical, e.message());
     }
     m_view->setSelection(selection);
-    m_view->setTab(2);
+    m_view->setTab(tab);
     TCMainChange();
     m_view->DBEdit1Change();
     m_view->DBEdit2Change();

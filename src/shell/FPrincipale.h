@@ -102,6 +102,8 @@ private:
     void showFeedHealth(const QString &country, int stockId);
     // the selected leaf's caption after its holding changed: bold while held
     void rebuildSelectedCaption();
+    // binds the selected node's country, opens its stock's quote file and shows the period
+    void showSelectedNode(int tab);
 
     QAction *addCommand(const QString &name, const QKeySequence &shortcut = {});
 

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -408,6 +409,24 @@ std::optional<QuoteRow> TQuoteView::currentRow() const
     if (r < 0 || r >= m_model->rows().size())
         return std::nullopt;
     return m_model->rows().at(r);
+}
+
+TQuoteView::GridPlace TQuoteView::gridPlace() const
+{
+    const auto row = currentRow();
+    return {row ? row->Data : QDate(), m_grid->verticalScrollBar()->value()};
+}
+
+void TQuoteView::setGridPlace(const GridPlace &place)
+{
+    const QList<QuoteRow> &rows = m_model->rows();
+    for (int r = 0; r < rows.size() && place.day.isValid(); ++r) {
+        if (rows.at(r).Data == place.day) {
+            m_grid->setCurrentIndex(m_model->index(r, QuoteTableModel::Data));
+            break;
+        }
+    }
+    m_grid->verticalScrollBar()->setValue(place.scroll);
 }
 
 void TQuoteView::fillHoldingPanel()

@@ -67,6 +67,14 @@ public:
     std::optional<PortafoglioRow> holding() const { return m_holding; }
     // the grid's current row
     std::optional<QuoteRow> currentRow() const;
+    // where the user stood in the grid: the current row's day and how far it was scrolled
+    struct GridPlace
+    {
+        QDate day;
+        int scroll = 0;
+    };
+    GridPlace gridPlace() const;
+    void setGridPlace(const GridPlace &place);
     CandleChart *chart() const { return m_chart; }
     QTableView *grid() const { return m_grid; }
     QuoteTableModel *model() const { return m_model; }

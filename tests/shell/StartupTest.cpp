@@ -7,6 +7,8 @@
 #include "SqlUtil.h"
 #include "Startup.h"
 #include "StoreError.h"
+#include "FQuoteView.h"
+#include "TLAzioni.h"
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 #include "USettaggi.h"
@@ -190,4 +192,35 @@ TEST(Preferences, MissingValueReadsEmptyAndWrittenValuesComeBack)
     WritePreference(QStringLiteral("Lingua"), QStringLiteral("English"));
     EXPECT_EQ(ReadPreference(QStringLiteral("Lingua")), QStringLiteral("English"));
     EXPECT_TRUE(ReadFile(ConfigIniPath()).contains("Software"));
+}
+
+TEST(StartUp, OpensOnTheStockSelectedAtTheLastCloseOrOnAFirstRunOnTheFirstHeldStock)
+{
+    TestRoot root;
+    root.installDemo();
+    DialogScript script;
+    const auto selectedCaption = [](TPrincipale &w) {
+        return TLAzioni::captionOf(w.tree()->currentItem());
+    };
+    {
+        DataModules m;
+        m.create();
+        auto window = StartUp(m);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(selectedCaption(*window).contains(QStringLiteral("<b>APPLE")))
+            << selectedCaption(*window).toStdString();
+        EXPECT_TRUE(window->quoteView()->chartShown()) << "never an empty pane";
+        const auto ferrari = window->tree()->findItems(QStringLiteral("FERRARI"),
+                                                        Qt::MatchContains | Qt::MatchRecursive);
+        ASSERT_FALSE(ferrari.isEmpty());
+        window->tree()->setCurrentItem(ferrari.first());
+        window->close();
+    }
+    DataModules m;
+    m.create();
+    auto window = StartUp(m);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(selectedCaption(*window).contains(QStringLiteral("FERRARI")))
+        << selectedCaption(*window).toStdString();
+    EXPECT_TRUE(window->quoteView()->chartShown());
 }
