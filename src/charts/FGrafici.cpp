@@ -52,6 +52,7 @@ TGrafici::TGrafici(const ImpostazioniRow &settings, QWidget *parent)
     setWindowTitle(Str(92));
     // the window sees the arrow keys whichever of its controls has the focus
     qApp->installEventFilter(this);
+    addAction(QString(), QKeySequence(Qt::Key_Escape), this, &QWidget::close); // as a dialog does
 }
 
 void TGrafici::buildControls()

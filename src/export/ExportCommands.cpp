@@ -107,7 +107,7 @@ void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &pro
     // the dialog lets window messages run, and a timed download would move the registry
     const TimerSuspension suspended(mainWindow);
     const QStringList filters = { QStringLiteral("CSV (*.csv)"), QStringLiteral("ASCII (*.txt)") };
-    QFileDialog dialog(parent, Str(196));
+    QFileDialog dialog(parent, StrPlain(196));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
@@ -147,7 +147,7 @@ QString AutomaticExport(const ImpostazioniRow &settings, IMainWindow &mainWindow
     const bool csv = settings.TipExp == 1;
     if (!settings.AutoSaveMetastock || (settings.TipExp != 0 && !csv))
         return {};
-    const QString what = (csv ? Str(196) : Str(23)) + QStringLiteral(" - ");
+    const QString what = (csv ? StrPlain(196) : StrPlain(23)) + QStringLiteral(" - ");
     const QString &folder = settings.DirMetastock;
     if (!IsExportFolder(folder))
         return what + StrColon(57) + QStringLiteral(" \"") + folder + QStringLiteral("\"\r");

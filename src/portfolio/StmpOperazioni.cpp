@@ -20,7 +20,7 @@ TSOperazioni::TSOperazioni(OperationsReport report, QWidget *parent)
     , m_report(std::move(report))
 {
     setObjectName(QStringLiteral("TSOperazioni"));
-    setWindowTitle(Str(28));
+    setWindowTitle(StrPlain(28));
     printer()->setPageLayout(ReportPageLayout());
     connect(this, &QPrintPreviewDialog::paintRequested, this,
         [this](QPrinter *printer) { PaintOperationsReport(*printer, m_report); });

@@ -44,7 +44,7 @@ TSettaggi::TSettaggi(TProgetto &progetto, QWidget *parent)
 
 void TSettaggi::buildControls()
 {
-    auto *left = new QGroupBox(Str(35), this);
+    auto *left = new QGroupBox(StrPlain(35), this);
     auto *leftForm = new QFormLayout(left);
 
     m_autoSave = new QCheckBox(Str(56), left);

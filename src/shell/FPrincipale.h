@@ -82,6 +82,7 @@ public:
     int openPortfolioId() const { return m_impId; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

@@ -204,6 +204,7 @@ QWidget *TQuoteView::createBottomPanel(const QList<QAction *> &holdingActions)
         auto *b = new QToolButton(m_panel);
         b->setDefaultAction(a);
         buttons->addWidget(b);
+        m_holdingButtons << b;
     }
     buttons->addStretch();
     form->addLayout(buttons, 8, 0, 1, 2);
@@ -249,10 +250,13 @@ void TQuoteView::applyTexts()
     m_showVolumes->setText(Str(160));
     m_chart->setVolumeTitle(Str(161));
     m_panel->setTitle(Str(226));
-    m_print->setAccessibleName(Str(132));
-    m_print->setToolTip(Str(132));
+    m_print->setAccessibleName(StrPlain(132));
+    m_print->setToolTip(StrPlain(132));
     m_grid->setAccessibleName(Str(129));
     m_chart->setAccessibleName(Str(131));
+    // each button named by its command's caption, which the command's hint carries plain
+    for (QToolButton *b : std::as_const(m_holdingButtons))
+        b->setAccessibleName(b->defaultAction()->toolTip());
     m_add->setText(Str(231));
     m_delete->setText(Str(232));
     fitGridColumns();

@@ -123,6 +123,7 @@ private:
     QLabel *m_noChart = nullptr;
     QWidget *m_chartPage = nullptr;
     CandleChart *m_chart = nullptr;
+    QList<QToolButton *> m_holdingButtons; // buy, sell, splits
     QToolButton *m_zoomIn = nullptr;
     QToolButton *m_zoomOut = nullptr;
     QToolButton *m_print = nullptr;

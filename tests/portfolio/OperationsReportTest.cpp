@@ -409,7 +409,7 @@ TEST(TSOperazioni, PreviewsTheReportPagesAndSavesTheSameAsPdf)
     for (int i = 0; i < 6; ++i)
         f.addOperation(QStringLiteral("STOCK%1").arg(i), day(i), day(30 + i), 1, 2, 10);
     TSOperazioni preview(ReadOperationsReport(f.progetto(), QLocale::c()));
-    EXPECT_EQ(preview.windowTitle(), Str(28));
+    EXPECT_EQ(preview.windowTitle(), StrPlain(28));
     EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(preview.printer()->pageLayout().pageSize().id(), QPageSize::A4);
     EXPECT_EQ(preview.printer()->pageLayout().orientation(), QPageLayout::Portrait);
