@@ -3,6 +3,7 @@
 #include "ChartPrint.h"
 #include "ColorBox.h"
 #include "Dialogs.h"
+#include "FileDialogs.h"
 #include "IMainWindow.h"
 #include "StoreError.h"
 #include "StoredColor.h"
@@ -455,9 +456,13 @@ void TGrafici::savePicture()
     dialog.setDefaultSuffix(QStringLiteral("jpg"));
     // the dialog asks before it replaces a file
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    PrepareSaveDialog(dialog);
     if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    writePicture(dialog.selectedFiles().constFirst());
+    const QString file = ChosenSaveFile(dialog);
+    // nothing is written into the kernel's folders, whatever was typed
+    if (IsSystemPath(file) || !writePicture(file))
+        ShowMessage(this, QMessageBox::Warning, WriteFailureText(file));
 }
 
 bool TGrafici::writePicture(const QString &file)

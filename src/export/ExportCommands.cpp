@@ -2,6 +2,7 @@
 
 #include "DMProgetto.h"
 #include "Dialogs.h"
+#include "FileDialogs.h"
 #include "ExportRoutines.h"
 #include "ExportSupport.h"
 #include "IMainWindow.h"
@@ -110,6 +111,7 @@ void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &pro
     QFileDialog dialog(parent, StrPlain(196));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    PrepareSaveDialog(dialog);
     dialog.setNameFilters(filters);
     dialog.selectFile(proposedName);
     // a refused file goes back to the dialog, as it was left
@@ -118,7 +120,7 @@ void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &pro
             return;
     } while (!AcceptCsvTarget(parent, dialog.selectedFiles().constFirst()));
     // only the folder of the named file is used
-    const QString folder = QFileInfo(dialog.selectedFiles().constFirst()).absolutePath();
+    const QString folder = QFileInfo(ChosenSaveFile(dialog)).absolutePath();
     const CsvForm form
         = dialog.selectedNameFilter() == filters.at(1) ? CsvForm::Text : CsvForm::Csv;
 

@@ -1,6 +1,7 @@
 #include "StmpOperazioni.h"
 
 #include "Dialogs.h"
+#include "FileDialogs.h"
 #include "OperationsReportPainter.h"
 #include "ULinguaggi.h"
 
@@ -66,11 +67,13 @@ void TSOperazioni::ASalvaPdfExecute()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    PrepareSaveDialog(dialog);
     if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString file = dialog.selectedFiles().constFirst();
-    if (!saveAsPdf(file))
-        ShowMessage(this, QMessageBox::Warning, Str(256) + QStringLiteral(" : ") + file);
+    const QString file = ChosenSaveFile(dialog);
+    // nothing is written into the kernel's folders, whatever was typed
+    if (IsSystemPath(file) || !saveAsPdf(file))
+        ShowMessage(this, QMessageBox::Warning, WriteFailureText(file));
 }
 
 bool TSOperazioni::saveAsPdf(const QString &fileName) const

@@ -259,7 +259,8 @@ void TPrincipale::createMenus()
     auto *f10 = new QAction(this);
     f10->setShortcut(QKeySequence(Qt::Key_F10));
     addAction(f10);
-    connect(f10, &QAction::triggered, this, [this] { menuBar()->setActiveAction(m_menuAzioni->menuAction()); });
+    connect(f10, &QAction::triggered, this,
+            [this] { menuBar()->setActiveAction(m_menuAzioni->menuAction()); });
 }
 
 void TPrincipale::createToolBar()
@@ -613,7 +614,8 @@ void TPrincipale::FillStockTree()
             return health.row(country, id).failing;
         });
         QTreeWidgetItem *target = m_tree->nearest(key);
-        if (firstFill && (!target || TLAzioni::stockIdOf(target) != key.stockId || key.stockId <= 0)) {
+        const bool savedFound = target && key.stockId > 0 && TLAzioni::stockIdOf(target) == key.stockId;
+        if (firstFill && !savedFound) {
             if (const auto stock = firstStock(countries))
                 target = m_tree->nearest(*stock);
         }

@@ -163,14 +163,16 @@ TEST(Keyboard, EscapeClosesEveryDialogAndTheChartWindows)
     windows.push_back(std::make_unique<TSceltaPortafoglio>(*d.m.impostazioni, 1));
     windows.push_back(std::make_unique<TPortafoglio>());
     windows.push_back(std::make_unique<TElencoAzioni>(*d.m.archivio));
-    windows.push_back(std::make_unique<TDettagliAzioni>(*d.m.archivio, QStringLiteral("Italia"), QString()));
+    windows.push_back(
+        std::make_unique<TDettagliAzioni>(*d.m.archivio, QStringLiteral("Italia"), QString()));
     windows.push_back(std::make_unique<TSceltaNazioni>());
     windows.push_back(std::make_unique<TInfoProgramma>());
     windows.push_back(std::make_unique<TNewQuotazione>([](const QDate &) { return false; }));
     windows.push_back(std::make_unique<TModificaValori>(QuoteRow{}));
     windows.push_back(std::make_unique<TGestEcon>(*d.m.progetto, *d.m.archivio));
     windows.push_back(std::make_unique<TAggiungiFondi>());
-    windows.push_back(std::make_unique<TGraficoStorico>(*d.m.progetto, std::function<void()>()));
+    windows.push_back(
+        std::make_unique<TGraficoStorico>(*d.m.progetto, std::function<void()>()));
     windows.push_back(std::make_unique<TGraficoAndamentoAzioni>(*d.m.progetto));
     auto analysis = std::make_unique<TGrafici>(ImpostazioniRow::Defaults());
     analysis->setAttribute(Qt::WA_DeleteOnClose, false);

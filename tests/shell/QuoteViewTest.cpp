@@ -21,6 +21,7 @@
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QTableView>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -964,4 +966,19 @@ TEST(FillStockTree, AStockGoneFromThePortfolioLeavesItsCountrySelectedAndACountr
     dropRows([](const PortafoglioRow &r) { return r.Nazione == QStringLiteral("Italia"); });
     f.window->FillStockTree();
     EXPECT_EQ(f.window->tree()->currentItem(), f.window->tree()->topLevelItem(0));
+}
+
+TEST(TQuoteView, TheHoldingPanelButtonsAreNamedByTheirCommands)
+{
+    Fixture f;
+    f.open();
+    f.window->show();
+    QStringList names;
+    for (QToolButton *b : f.window->quoteView()->findChildren<QToolButton *>()) {
+        if (b->defaultAction() && b->parentWidget()->objectName() == QStringLiteral("GBImpostazioni")) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(b);
+            names << (face ? face->text(QAccessible::Name) : QString());
+        }
+    }
+    EXPECT_EQ(names, (QStringList{StrPlain(26), StrPlain(27), StrPlain(184)}));
 }
