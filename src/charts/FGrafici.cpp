@@ -457,9 +457,9 @@ void TGrafici::savePicture()
     // the dialog asks before it replaces a file
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     PrepareSaveDialog(dialog);
-    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString file = RunSaveDialog(dialog);
+    if (file.isEmpty())
         return;
-    const QString file = ChosenSaveFile(dialog);
     // nothing is written into the kernel's folders, whatever was typed
     if (IsSystemPath(file) || !writePicture(file))
         ShowMessage(this, QMessageBox::Warning, WriteFailureText(file));

@@ -115,12 +115,14 @@ void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &pro
     dialog.setNameFilters(filters);
     dialog.selectFile(proposedName);
     // a refused file goes back to the dialog, as it was left
+    QString file;
     do {
-        if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        file = RunSaveDialog(dialog);
+        if (file.isEmpty())
             return;
-    } while (!AcceptCsvTarget(parent, dialog.selectedFiles().constFirst()));
+    } while (!AcceptCsvTarget(parent, file));
     // only the folder of the named file is used
-    const QString folder = QFileInfo(ChosenSaveFile(dialog)).absolutePath();
+    const QString folder = QFileInfo(file).absolutePath();
     const CsvForm form
         = dialog.selectedNameFilter() == filters.at(1) ? CsvForm::Text : CsvForm::Csv;
 

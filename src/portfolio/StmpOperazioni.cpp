@@ -68,9 +68,9 @@ void TSOperazioni::ASalvaPdfExecute()
     dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     PrepareSaveDialog(dialog);
-    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString file = RunSaveDialog(dialog);
+    if (file.isEmpty())
         return;
-    const QString file = ChosenSaveFile(dialog);
     // nothing is written into the kernel's folders, whatever was typed
     if (IsSystemPath(file) || !saveAsPdf(file))
         ShowMessage(this, QMessageBox::Warning, WriteFailureText(file));

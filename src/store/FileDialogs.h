@@ -1,6 +1,7 @@
 #pragma once
 
 // Header only, for the window folders, as Dialogs.h: store itself never links the widgets.
+#include "Dialogs.h"
 #include "ULinguaggi.h"
 
 #include <QAbstractFileIconProvider>
@@ -83,12 +84,17 @@ inline void PrepareSaveDialog(QFileDialog &dialog)
     }
 }
 
-// The file the user chose; its folder is where the next save dialog opens.
-inline QString ChosenSaveFile(const QFileDialog &dialog)
+// Runs the dialog: the file the user chose, empty when cancelled. Its folder is where the next
+// save dialog opens. Qt remembers the last folder of every file dialog for the next one, which
+// may not read kernel files as these do: it never keeps one of the kernel's folders.
+inline QString RunSaveDialog(QFileDialog &dialog)
 {
-    const QString file = dialog.selectedFiles().value(0);
+    const bool accepted = RunModal(dialog) == QDialog::Accepted;
+    const QString file = accepted ? dialog.selectedFiles().value(0) : QString();
     if (!file.isEmpty() && !IsSystemPath(file))
         LastSaveFolder() = QFileInfo(file).absolutePath();
+    if (IsSystemPath(dialog.directory().absolutePath()))
+        dialog.setDirectory(SaveStartFolder());
     return file;
 }
 

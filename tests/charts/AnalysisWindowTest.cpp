@@ -533,4 +533,7 @@ TEST(TGrafici, ThePictureDialogNeverHangsOnKernelFilesAndAFailedSaveSaysWhy)
             << script.messages.join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(QFileInfo::exists(c.file));
     }
+    // the next file dialog anywhere in the program opens where Qt remembers: never in /proc
+    QFileDialog next;
+    EXPECT_FALSE(IsSystemPath(next.directory().absolutePath())) << next.directory().path().toStdString();
 }
