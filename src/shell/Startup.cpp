@@ -51,7 +51,7 @@ RootClaim::RootClaim()
     }
     const QString unwritable = firstUnwritable(ProgramFolder());
     if (!unwritable.isEmpty())
-        m_refusal = Str(275).arg(QDir::toNativeSeparators(unwritable));
+        m_refusal = Str(303).arg(QDir::toNativeSeparators(unwritable));
 }
 
 RootClaim::~RootClaim() = default;

@@ -106,12 +106,12 @@ inline QString WriteFailureText(const QString &file, const QString &reason = {})
     const QFileInfo folder(info.absolutePath());
     QString why = reason;
     if (IsSystemPath(file))
-        why = Str(280).arg(folder.absoluteFilePath());
+        why = Str(308).arg(folder.absoluteFilePath());
     else if (!folder.isDir())
-        why = Str(278);
+        why = Str(306);
     else if (!folder.isWritable() || (info.exists() && !info.isWritable()))
-        why = Str(279);
-    QString text = Str(277).arg(QDir::toNativeSeparators(file));
+        why = Str(307);
+    QString text = Str(305).arg(QDir::toNativeSeparators(file));
     if (!why.isEmpty())
         text += QLatin1Char('\n') + why;
     return text;

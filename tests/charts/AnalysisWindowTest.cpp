@@ -518,8 +518,8 @@ TEST(TGrafici, ThePictureDialogNeverHangsOnKernelFilesAndAFailedSaveSaysWhy)
         QString file;
         QString why;
     };
-    const Case cases[] = {{f.root.file(QStringLiteral("missing/chart.jpg")), Str(278)},
-                          {QStringLiteral("/proc/chart.jpg"), Str(280).arg(QStringLiteral("/proc"))}};
+    const Case cases[] = {{f.root.file(QStringLiteral("missing/chart.jpg")), Str(306)},
+                          {QStringLiteral("/proc/chart.jpg"), Str(308).arg(QStringLiteral("/proc"))}};
     for (const Case &c : cases) {
         script.messages.clear();
         script.onModal = [&](QDialog &d) {
@@ -529,7 +529,7 @@ TEST(TGrafici, ThePictureDialogNeverHangsOnKernelFilesAndAFailedSaveSaysWhy)
             return int(QDialog::Accepted);
         };
         w.savePicture();
-        EXPECT_EQ(script.messages, QStringList{Str(277).arg(c.file) + QLatin1Char('\n') + c.why})
+        EXPECT_EQ(script.messages, QStringList{Str(305).arg(c.file) + QLatin1Char('\n') + c.why})
             << script.messages.join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(QFileInfo::exists(c.file));
     }

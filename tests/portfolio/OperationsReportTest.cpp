@@ -454,7 +454,7 @@ TEST(TSOperazioni, PreviewsTheReportPagesAndSavesTheSameAsPdf)
     ASSERT_EQ(script.messages.size(), 1);
     // that the file could not be written, and why
     EXPECT_EQ(script.messages.first(),
-        Str(277).arg(f.file(QStringLiteral("missing/folder/x.pdf"))) + QLatin1Char('\n') + Str(278));
+        Str(305).arg(f.file(QStringLiteral("missing/folder/x.pdf"))) + QLatin1Char('\n') + Str(306));
 
     // cancelled: nothing written, nothing said
     script.onModal = [](QDialog &) { return int(QDialog::Rejected); };

@@ -279,7 +279,7 @@ TEST(OpenProgramRoot, ASecondCopyOnTheSameRootIsRefusedByNameAndTheRootIsFreeOnc
 
     DataModules second;
     EXPECT_FALSE(OpenProgramRoot(second));
-    EXPECT_EQ(script.messages, QStringList{Str(276).arg(root.path())});
+    EXPECT_EQ(script.messages, QStringList{Str(304).arg(root.path())});
     EXPECT_FALSE(second.archivio) << "the second copy opens nothing";
 
     claim.reset();
@@ -299,7 +299,7 @@ TEST(OpenProgramRoot, ARootThatCannotBeWrittenIsToldOnceInTheUsersLanguageNaming
         DataModules m;
         EXPECT_FALSE(OpenProgramRoot(m));
         EXPECT_EQ(CurrentLanguage(), QStringLiteral("English"));
-        EXPECT_EQ(script.messages, QStringList{Str(275).arg(folder)});
+        EXPECT_EQ(script.messages, QStringList{Str(303).arg(folder)});
     }
 }
 
