@@ -63,7 +63,7 @@ bool AScaricaRealExecute(const DownloadContext &ctx)
     {
         TrayBusy busy(ctx.mainWindow);
         const std::unique_ptr<IProgress> progress = ctx.newProgress();
-        progress->setCaption(Str(24));
+        progress->setCaption(StrPlain(24));
         progress->setOuterRange(int(rows.size()));
         progress->setInnerRange(int(rows.size()));
         progress->setOuterPosition(0);

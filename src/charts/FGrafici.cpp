@@ -3,6 +3,7 @@
 #include "ChartPrint.h"
 #include "ColorBox.h"
 #include "Dialogs.h"
+#include "FileDialogs.h"
 #include "IMainWindow.h"
 #include "StoreError.h"
 #include "StoredColor.h"
@@ -64,12 +65,13 @@ TGrafici::TGrafici(const ImpostazioniRow &settings, QWidget *parent)
     setWindowTitle(Str(92));
     // the window sees the arrow keys whichever of its controls has the focus
     qApp->installEventFilter(this);
+    addAction(QString(), QKeySequence(Qt::Key_Escape), this, &QWidget::close); // as a dialog does
 }
 
 void TGrafici::buildControls()
 {
     m_chart = new AnalysisChart(this);
-    m_chart->setAccessibleName(Str(92));
+    m_chart->setAccessibleName(StrPlain(92));
     m_chart->setVolumeTitle(Str(161));
     connect(m_chart, &AnalysisChart::userMoved, this, &TGrafici::refit);
     connect(m_chart, &QCustomPlot::mouseMove, this,
@@ -92,8 +94,8 @@ void TGrafici::buildControls()
     const std::pair<QToolButton *, int> hints[]
         = { { m_zoomIn, 113 }, { m_zoomOut, 114 }, { m_print, 132 }, { m_picture, 138 } };
     for (const auto &[button, text] : hints) {
-        button->setToolTip(Str(text));
-        button->setAccessibleName(Str(text));
+        button->setToolTip(StrPlain(text));
+        button->setAccessibleName(StrPlain(text));
     }
     auto *tools = new QHBoxLayout;
     tools->addStretch();
@@ -108,7 +110,7 @@ void TGrafici::buildControls()
     auto *choices = new QVBoxLayout(m_choice);
     for (int i = 0; i < 8; ++i) {
         auto *item = new QRadioButton(Str(94 + i), m_choice);
-        item->setAccessibleName(Str(94 + i));
+        item->setAccessibleName(StrPlain(94 + i));
         m_items->addButton(item, i);
         choices->addWidget(item);
     }
@@ -116,7 +118,7 @@ void TGrafici::buildControls()
     connect(m_items, &QButtonGroup::idClicked, this, &TGrafici::RGFunzioniClick);
 
     m_showVolumes = new QCheckBox(Str(160), this);
-    m_showVolumes->setAccessibleName(Str(160));
+    m_showVolumes->setAccessibleName(StrPlain(160));
     m_showVolumes->setChecked(true);
     connect(m_showVolumes, &QCheckBox::clicked, this, &TGrafici::CBShowVolumiClick);
 
@@ -141,7 +143,7 @@ QSpinBox *TGrafici::addSpin(QWidget *page, const QString &name, int text, int va
     spin->setObjectName(name);
     spin->setRange(minimum, 100);
     spin->setValue(value);
-    spin->setAccessibleName(Str(text));
+    spin->setAccessibleName(StrPlain(text));
     static_cast<QFormLayout *>(page->layout())->addRow(WithColon(text), spin);
     m_named[name] = spin;
     return spin;
@@ -152,7 +154,7 @@ ColorBox *TGrafici::addColor(QWidget *page, const QString &name, int text,
 {
     auto *box = new ColorBox(page);
     box->setObjectName(name);
-    box->setAccessibleName(Str(text));
+    box->setAccessibleName(StrPlain(text));
     box->setStoredColor(StoredFromColor(m_chart->lineColor(*lines.begin())));
     const std::vector<AnalysisChart::IndicatorLine> recoloured(lines);
     connect(box, &ColorBox::colorChanged, this, [this, recoloured](int stored) {
@@ -183,7 +185,7 @@ QWidget *TGrafici::buildPages()
     const auto check = [this](QWidget *page, const QString &name, int text) {
         auto *box = new QCheckBox(Str(text), page);
         box->setObjectName(name);
-        box->setAccessibleName(Str(text));
+        box->setAccessibleName(StrPlain(text));
         box->setChecked(true);
         static_cast<QFormLayout *>(page->layout())->addRow(box);
         m_named[name] = box;
@@ -215,7 +217,7 @@ QWidget *TGrafici::buildPages()
     recompute(addSpin(pages[2], QStringLiteral("Edit5"), 102, 10, 1), &TGrafici::computeEma);
     m_source = new QComboBox(pages[2]);
     m_source->setObjectName(QStringLiteral("ComboBox1"));
-    m_source->setAccessibleName(Str(106));
+    m_source->setAccessibleName(StrPlain(106));
     for (int i = 0; i < 4; ++i)
         m_source->addItem(Str(107 + i));
     m_source->setCurrentIndex(0);
@@ -257,7 +259,7 @@ QWidget *TGrafici::buildCursorGroup()
     for (const auto &[name, text] : rows) {
         auto *value = new QLabel(m_cursorGroup);
         value->setObjectName(QString::fromLatin1(name));
-        value->setAccessibleName(Str(text));
+        value->setAccessibleName(StrPlain(text));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         form->addRow(Str(text), value);
         m_named[QString::fromLatin1(name)] = value;
@@ -466,9 +468,13 @@ void TGrafici::savePicture()
     dialog.setDefaultSuffix(QStringLiteral("jpg"));
     // the dialog asks before it replaces a file
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    PrepareSaveDialog(dialog);
+    const QString file = RunSaveDialog(dialog);
+    if (file.isEmpty())
         return;
-    writePicture(dialog.selectedFiles().constFirst());
+    // nothing is written into the kernel's folders, whatever was typed
+    if (IsSystemPath(file) || !writePicture(file))
+        ShowMessage(this, QMessageBox::Warning, WriteFailureText(file));
 }
 
 bool TGrafici::writePicture(const QString &file)

@@ -36,7 +36,7 @@ TGraficoAndamentoAzioni::TGraficoAndamentoAzioni(const TProgetto &progetto, cons
 
     m_chart = new QCustomPlot(this);
     m_chart->setObjectName(QStringLiteral("Grafico"));
-    m_chart->setAccessibleName(Str(208));
+    m_chart->setAccessibleName(StrPlain(208));
     m_chart->plotLayout()->insertRow(0);
     QFont bold = font();
     bold.setBold(true);
@@ -51,7 +51,7 @@ TGraficoAndamentoAzioni::TGraficoAndamentoAzioni(const TProgetto &progetto, cons
 
     m_legend = new QTreeWidget(this);
     m_legend->setObjectName(QStringLiteral("Legenda"));
-    m_legend->setAccessibleName(Str(280));
+    m_legend->setAccessibleName(StrPlain(280));
     m_legend->setColumnCount(2);
     m_legend->setHeaderLabels({Str(212), Str(281)});
     m_legend->setRootIsDecorated(false);
@@ -68,8 +68,8 @@ TGraficoAndamentoAzioni::TGraficoAndamentoAzioni(const TProgetto &progetto, cons
     m_width->setRange(1, 100);
     // half a day: a hundredth of a day would be thinner than a pixel over any real history
     m_width->setValue(50);
-    m_width->setAccessibleName(Str(255));
-    m_width->setToolTip(Str(255));
+    m_width->setAccessibleName(StrPlain(255));
+    m_width->setToolTip(StrPlain(255));
     auto *widthCaption = new QLabel(StrColon(255), this);
     widthCaption->setBuddy(m_width);
     connect(m_width, &QScrollBar::valueChanged, this, &TGraficoAndamentoAzioni::ScrollBar1Change);
@@ -78,8 +78,8 @@ TGraficoAndamentoAzioni::TGraficoAndamentoAzioni(const TProgetto &progetto, cons
     auto button = [this, tools](QStyle::StandardPixmap icon, int text, void (TGraficoAndamentoAzioni::*slot)()) {
         auto *b = new QToolButton(this);
         b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(Str(text));
-        b->setAccessibleName(Str(text));
+        b->setToolTip(StrPlain(text));
+        b->setAccessibleName(StrPlain(text));
         connect(b, &QToolButton::clicked, this, slot);
         tools->addWidget(b);
     };

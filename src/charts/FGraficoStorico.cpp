@@ -55,7 +55,7 @@ void TGraficoStorico::buildChart()
 {
     m_chart = new QCustomPlot(this);
     m_chart->setObjectName(QStringLiteral("Grafico"));
-    m_chart->setAccessibleName(Str(200));
+    m_chart->setAccessibleName(StrPlain(200));
     m_chart->plotLayout()->insertRow(0);
     QFont bold = font();
     bold.setBold(true);
@@ -113,7 +113,7 @@ QWidget *TGraficoStorico::buildControls()
     for (int i = 0; i < 4; ++i) {
         m_captions[i] = new QLabel(StrColon(texts[i]), panel);
         m_values[i] = new QLabel(i == 1 ? QString() : MoneyText(0, QLocale()), panel);
-        m_values[i]->setAccessibleName(Str(texts[i]));
+        m_values[i]->setAccessibleName(StrPlain(texts[i]));
         m_values[i]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0,000,000.00")));
         m_captions[i]->setBuddy(m_values[i]);
         values->addWidget(m_captions[i], i / 2, (i % 2) * 2, Qt::AlignRight);
@@ -125,8 +125,8 @@ QWidget *TGraficoStorico::buildControls()
     auto button = [panel, row](QStyle::StandardPixmap icon, int text, auto slot, auto *self) {
         auto *b = new QToolButton(panel);
         b->setIcon(panel->style()->standardIcon(icon));
-        b->setToolTip(Str(text));
-        b->setAccessibleName(Str(text));
+        b->setToolTip(StrPlain(text));
+        b->setAccessibleName(StrPlain(text));
         QObject::connect(b, &QToolButton::clicked, self, slot);
         row->addWidget(b);
         return b;
@@ -146,8 +146,8 @@ QWidget *TGraficoStorico::buildControls()
     m_speed->setTickPosition(QSlider::TicksBelow);
     m_speed->setTickInterval(50);
     m_speed->setFixedWidth(140);
-    m_speed->setToolTip(Str(254));
-    m_speed->setAccessibleName(Str(254));
+    m_speed->setToolTip(StrPlain(254));
+    m_speed->setAccessibleName(StrPlain(254));
     connect(m_speed, &QSlider::valueChanged, this, &TGraficoStorico::UpDown1Changing);
     row->addWidget(m_speed);
 

@@ -2,6 +2,7 @@
 
 #include "DMProgetto.h"
 #include "Dialogs.h"
+#include "FileDialogs.h"
 #include "ExportRoutines.h"
 #include "ExportSupport.h"
 #include "IMainWindow.h"
@@ -107,18 +108,21 @@ void AEsportaCSVExecute(QWidget *parent, IMainWindow &mainWindow, TProgetto &pro
     // the dialog lets window messages run, and a timed download would move the registry
     const TimerSuspension suspended(mainWindow);
     const QStringList filters = { QStringLiteral("CSV (*.csv)"), QStringLiteral("ASCII (*.txt)") };
-    QFileDialog dialog(parent, Str(196));
+    QFileDialog dialog(parent, StrPlain(196));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    PrepareSaveDialog(dialog);
     dialog.setNameFilters(filters);
     dialog.selectFile(proposedName);
     // a refused file goes back to the dialog, as it was left
+    QString file;
     do {
-        if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        file = RunSaveDialog(dialog);
+        if (file.isEmpty())
             return;
-    } while (!AcceptCsvTarget(parent, dialog.selectedFiles().constFirst()));
+    } while (!AcceptCsvTarget(parent, file));
     // only the folder of the named file is used
-    const QString folder = QFileInfo(dialog.selectedFiles().constFirst()).absolutePath();
+    const QString folder = QFileInfo(file).absolutePath();
     const CsvForm form
         = dialog.selectedNameFilter() == filters.at(1) ? CsvForm::Text : CsvForm::Csv;
 
@@ -147,7 +151,7 @@ QString AutomaticExport(const ImpostazioniRow &settings, IMainWindow &mainWindow
     const bool csv = settings.TipExp == 1;
     if (!settings.AutoSaveMetastock || (settings.TipExp != 0 && !csv))
         return {};
-    const QString what = (csv ? Str(196) : Str(23)) + QStringLiteral(" - ");
+    const QString what = (csv ? StrPlain(196) : StrPlain(23)) + QStringLiteral(" - ");
     const QString &folder = settings.DirMetastock;
     if (!IsExportFolder(folder))
         return what + StrColon(57) + QStringLiteral(" \"") + folder + QStringLiteral("\"\r");

@@ -75,7 +75,7 @@ bool ExportMetastock(TProgetto &progetto, TArchivio &archivio, TQuotazioni &quot
     const ModuleRestore restore(archivio, quotes);
     const QList<PortafoglioRow> rows = progetto.Portafoglio();
 
-    progress.setCaption(Str(23));
+    progress.setCaption(StrPlain(23));
     progress.setOuterText({});
     progress.setInnerText({});
     progress.setOuterRange(int(rows.size()));

@@ -82,7 +82,7 @@ TGestEcon::TGestEcon(
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl1"));
-    m_tabs->setAccessibleName(Str(189));
+    m_tabs->setAccessibleName(StrPlain(189));
     m_tabs->addTab(buildCashTab(), Str(189));
     m_tabs->addTab(buildStatisticsTab(), Str(190));
     m_tabs->addTab(buildAllocationTab(), Str(215));
@@ -115,8 +115,8 @@ QToolButton *TGestEcon::toolButton(const QString &name, const QIcon &icon, int h
     b->setObjectName(name);
     b->setIcon(icon);
     b->setText(Str(hint));
-    b->setToolTip(Str(hint));
-    b->setAccessibleName(Str(hint));
+    b->setToolTip(StrPlain(hint));
+    b->setAccessibleName(StrPlain(hint));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return b;
@@ -172,7 +172,7 @@ QWidget *TGestEcon::buildCashTab()
     m_sorted->setSortRole(HeldStocksModel::SortRole);
     m_grid = new QTableView(page);
     m_grid->setObjectName(QStringLiteral("dxDBGrid1"));
-    m_grid->setAccessibleName(Str(277));
+    m_grid->setAccessibleName(StrPlain(277));
     m_grid->setModel(m_sorted);
     m_grid->setItemDelegate(new GainRowDelegate(m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -212,7 +212,7 @@ QWidget *TGestEcon::buildCashTab()
 
     m_chart = new GainChart(page);
     m_chart->setObjectName(QStringLiteral("Chart1"));
-    m_chart->setAccessibleName(Str(158));
+    m_chart->setAccessibleName(StrPlain(158));
     m_chart->setLocale(m_locale);
     connect(m_chart, &GainChart::barClicked, this, &TGestEcon::Chart1ClickSeries);
 
@@ -289,7 +289,7 @@ QWidget *TGestEcon::buildAllocationTab()
     page->setObjectName(QStringLiteral("TabSheet3"));
     m_pie = new PieChart(page);
     m_pie->setObjectName(QStringLiteral("CTorta"));
-    m_pie->setAccessibleName(Str(215));
+    m_pie->setAccessibleName(StrPlain(215));
     m_print = toolButton(QStringLiteral("SpeedButton5"),
         style()->standardIcon(QStyle::SP_FileDialogContentsView), 132);
     m_print->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -1,6 +1,7 @@
 #include "StmpOperazioni.h"
 
 #include "Dialogs.h"
+#include "FileDialogs.h"
 #include "OperationsReportPainter.h"
 #include "ULinguaggi.h"
 
@@ -20,7 +21,7 @@ TSOperazioni::TSOperazioni(OperationsReport report, QWidget *parent)
     , m_report(std::move(report))
 {
     setObjectName(QStringLiteral("TSOperazioni"));
-    setWindowTitle(Str(28));
+    setWindowTitle(StrPlain(28));
     printer()->setPageLayout(ReportPageLayout());
     connect(this, &QPrintPreviewDialog::paintRequested, this,
         [this](QPrinter *printer) { PaintOperationsReport(*printer, m_report); });
@@ -66,11 +67,13 @@ void TSOperazioni::ASalvaPdfExecute()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    PrepareSaveDialog(dialog);
+    const QString file = RunSaveDialog(dialog);
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().constFirst();
-    if (!saveAsPdf(file))
-        ShowMessage(this, QMessageBox::Warning, Str(256) + QStringLiteral(" : ") + file);
+    // nothing is written into the kernel's folders, whatever was typed
+    if (IsSystemPath(file) || !saveAsPdf(file))
+        ShowMessage(this, QMessageBox::Warning, WriteFailureText(file));
 }
 
 bool TSOperazioni::saveAsPdf(const QString &fileName) const

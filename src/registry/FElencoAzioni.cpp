@@ -23,7 +23,7 @@ TElencoAzioni::TElencoAzioni(TArchivio &archivio, QWidget *parent)
     , m_grid(new QTreeView(this))
 {
     setWindowTitle(Str(211));
-    m_grid->setAccessibleName(Str(211));
+    m_grid->setAccessibleName(StrPlain(211));
     auto *tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_new = addCommand(217, QKeySequence::New);
@@ -64,7 +64,7 @@ TElencoAzioni::TElencoAzioni(TArchivio &archivio, QWidget *parent)
 QAction *TElencoAzioni::addCommand(int text, const QKeySequence &shortcut)
 {
     auto *a = new QAction(Str(text), this);
-    a->setToolTip(Str(text));
+    a->setToolTip(StrPlain(text));
     a->setShortcut(shortcut);
     addAction(a);
     return a;

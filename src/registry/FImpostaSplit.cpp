@@ -15,7 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
-#include <QToolBar>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -93,10 +93,23 @@ TImpostaSplit::TImpostaSplit(TQuotazioni &quotes, QWidget *parent)
 {
     setObjectName(QStringLiteral("ImpostaSplit"));
     setWindowTitle(Str(185));
-    auto *tools = new QToolBar(this);
-    tools->addAction(m_add);
-    tools->addAction(m_delete);
-    tools->addAction(m_save);
+    // buttons, not tool buttons: they sit in the Tab order and Enter presses the focused one
+    auto *tools = new QHBoxLayout;
+    QList<QPushButton *> toolButtons;
+    m_add->setShortcut(QKeySequence(Qt::Key_Insert));
+    m_delete->setShortcut(QKeySequence(Qt::Key_Delete));
+    m_save->setShortcut(QKeySequence::Save);
+    for (QAction *a : {m_add, m_delete, m_save}) {
+        // an open cell editor takes Delete and Insert for its own text first
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        auto *b = new QPushButton(a->icon(), a->text(), this);
+        connect(b, &QPushButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
+        tools->addWidget(b);
+        toolButtons << b;
+    }
+    tools->addStretch();
     connect(m_add, &QAction::triggered, this, [this] {
         run([this] {
             const int row = m_model->AAggiungiSplit();
@@ -131,9 +144,17 @@ TImpostaSplit::TImpostaSplit(TQuotazioni &quotes, QWidget *parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &TImpostaSplit::BBOKClick);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tools);
+    layout->addLayout(tools);
     layout->addWidget(m_grid, 1);
     layout->addWidget(buttons);
+    // the list first, then its commands, then OK
+    QWidget *previous = m_grid;
+    for (QPushButton *b : toolButtons) {
+        setTabOrder(previous, b);
+        previous = b;
+    }
+    setTabOrder(previous, buttons->button(QDialogButtonBox::Ok));
+    m_grid->setFocus();
     resize(320, 300);
     updateActions();
 }

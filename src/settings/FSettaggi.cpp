@@ -34,7 +34,7 @@ QLabel *caption(QWidget *field, int text, QWidget *parent, bool colon = false)
 {
     auto *label = new QLabel(colon ? StrColon(text) : Str(text), parent);
     label->setBuddy(field);
-    field->setAccessibleName(Str(text).trimmed());
+    field->setAccessibleName(StrPlain(text).trimmed());
     return label;
 }
 
@@ -53,14 +53,14 @@ TSettaggi::TSettaggi(TProgetto &progetto, QWidget *parent)
 
 void TSettaggi::buildControls()
 {
-    auto *left = new QGroupBox(Str(35), this);
+    auto *left = new QGroupBox(StrPlain(35), this);
     auto *leftForm = new QFormLayout(left);
 
     m_autoSave = new QCheckBox(Str(56), left);
-    m_autoSave->setAccessibleName(Str(56));
+    m_autoSave->setAccessibleName(StrPlain(56));
     m_exportKind = new QComboBox(left);
     m_exportKind->addItems({QStringLiteral("Metastock"), QStringLiteral("CSV")});
-    m_exportKind->setAccessibleName(Str(275));
+    m_exportKind->setAccessibleName(StrPlain(275));
     auto *exportRow = new QHBoxLayout;
     exportRow->addWidget(m_autoSave, 1);
     exportRow->addWidget(m_exportKind);
@@ -70,8 +70,8 @@ void TSettaggi::buildControls()
     m_dir->setReadOnly(true);
     auto *browse = new QToolButton(left);
     browse->setText(QStringLiteral("..."));
-    browse->setAccessibleName(Str(276));
-    browse->setToolTip(Str(276));
+    browse->setAccessibleName(StrPlain(276));
+    browse->setToolTip(StrPlain(276));
     connect(browse, &QToolButton::clicked, this, &TSettaggi::Button1Click);
     auto *dirRow = new QHBoxLayout;
     dirRow->addWidget(m_dir, 1);
@@ -80,7 +80,7 @@ void TSettaggi::buildControls()
     leftForm->addRow(dirRow);
 
     m_autoCheck = new QCheckBox(Str(58), left);
-    m_autoCheck->setAccessibleName(Str(58));
+    m_autoCheck->setAccessibleName(StrPlain(58));
     leftForm->addRow(m_autoCheck);
     m_tempo = new QLineEdit(left);
     m_tempoLabel = caption(m_tempo, 59, left, true);
@@ -103,15 +103,15 @@ void TSettaggi::buildControls()
     m_sender->setMaxLength(50);
     m_recipient = new QLineEdit(left);
     m_recipient->setMaxLength(50);
-    m_mail->setAccessibleName(Str(67));
+    m_mail->setAccessibleName(StrPlain(67));
     leftForm->addRow(m_mail);
     leftForm->addRow(caption(m_smtp, 68, left, true), m_smtp);
     leftForm->addRow(caption(m_sender, 69, left, true), m_sender);
     leftForm->addRow(caption(m_recipient, 70, left, true), m_recipient);
 
     auto *right = new QGroupBox(Str(71), this);
-    right->setAccessibleName(Str(71).trimmed());
-    left->setAccessibleName(Str(35).trimmed());
+    right->setAccessibleName(StrPlain(71).trimmed());
+    left->setAccessibleName(StrPlain(35).trimmed());
     auto *rightForm = new QFormLayout(right);
     m_maxPerd = new QLineEdit(right);
     m_maxPerdLabel = caption(m_maxPerd, 72, right, true);
@@ -150,14 +150,14 @@ void TSettaggi::buildControls()
 QWidget *TSettaggi::buildSourceGroup()
 {
     auto *group = new QGroupBox(Str(259), this);
-    group->setAccessibleName(Str(259));
+    group->setAccessibleName(StrPlain(259));
     auto *form = new QFormLayout(group);
     m_simulator = new QRadioButton(Str(260), group);
-    m_simulator->setAccessibleName(Str(260));
+    m_simulator->setAccessibleName(StrPlain(260));
     m_chart = new QRadioButton(Str(261), group);
-    m_chart->setAccessibleName(Str(261));
+    m_chart->setAccessibleName(StrPlain(261));
     m_baseUrl = new QLineEdit(group);
-    m_baseUrl->setAccessibleName(Str(262));
+    m_baseUrl->setAccessibleName(StrPlain(262));
     form->addRow(m_simulator);
     form->addRow(m_chart);
     form->addRow(caption(m_baseUrl, 262, group, true), m_baseUrl);

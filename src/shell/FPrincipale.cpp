@@ -37,7 +37,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -54,22 +56,21 @@
 
 namespace {
 
-// caption (and hint) of each command from the language table; -1: none
+// caption and hint of each command from the language table
 struct Command
 {
     const char *name;
     int text;
-    bool hintOnly;
 };
 
 constexpr Command kCommands[] = {
-    {"ApriElencoCompleto", 21, false}, {"AScaricaPadri", 31, false},   {"AScaricaQuotazioni", 25, false},
-    {"AScaricaDati", 22, false},       {"AScaricaReal", 24, false},    {"AInviaMail", 33, false},
-    {"AImpostazioni", 30, false},      {"AGestionePortafoglio", 127, false},
-    {"AEsportaMetastock", 23, false},  {"AEsportaCSV", 196, false},    {"AApriGrafico", 29, false},
-    {"AMostraElencoAzioni", 210, false}, {"AGestEcon", 188, false},    {"AStmpOperazioni", 28, false},
-    {"AAcquistare", 26, true},         {"AVendere", 27, true},         {"AImponiSplit", 184, true},
-    {"AStampaGrafico", -1, true},      {"AInfoProgramma", 32, false},  {"AEsci", 195, false},
+    {"ApriElencoCompleto", 21}, {"AScaricaPadri", 31},   {"AScaricaQuotazioni", 25},
+    {"AScaricaDati", 22},       {"AScaricaReal", 24},    {"AInviaMail", 33},
+    {"AImpostazioni", 30},      {"AGestionePortafoglio", 127},
+    {"AEsportaMetastock", 23},  {"AEsportaCSV", 196},    {"AApriGrafico", 29},
+    {"AMostraElencoAzioni", 210}, {"AGestEcon", 188},    {"AStmpOperazioni", 28},
+    {"AAcquistare", 26},         {"AVendere", 27},         {"AImponiSplit", 184},
+    {"AStampaGrafico", 132},     {"AInfoProgramma", 32},  {"AEsci", 195},
 };
 
 } // namespace
@@ -164,7 +165,8 @@ void TPrincipale::createActions()
         ->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     addCommand(QStringLiteral("AApriGrafico"), QKeySequence(Qt::CTRL | Qt::Key_R))
         ->setIcon(s->standardIcon(QStyle::SP_ComputerIcon));
-    addCommand(QStringLiteral("AMostraElencoAzioni"), QKeySequence(Qt::CTRL | Qt::Key_A))
+    // not Ctrl+A: the grid and every edit take that as select-all
+    addCommand(QStringLiteral("AMostraElencoAzioni"), QKeySequence(Qt::CTRL | Qt::Key_L))
         ->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
     addCommand(QStringLiteral("AGestEcon"), QKeySequence(Qt::CTRL | Qt::Key_E))
         ->setIcon(s->standardIcon(QStyle::SP_DialogYesButton));
@@ -219,15 +221,23 @@ void TPrincipale::createMenus()
 {
     auto a = [this](const char *name) { return action(QString::fromLatin1(name)); };
     m_menuAzioni = menuBar()->addMenu(QString());
+    // every command sits on a menu, so the keyboard reaches each one
     m_menuAzioni->addAction(a("ApriElencoCompleto"));
+    m_menuAzioni->addAction(a("AMostraElencoAzioni"));
     m_menuAzioni->addSeparator();
     m_menuAzioni->addAction(a("AEsportaMetastock"));
     m_menuAzioni->addAction(a("AEsportaCSV"));
     m_menuAzioni->addSeparator();
     m_menuAzioni->addAction(a("AScaricaPadri"));
     m_menuAzioni->addAction(a("AScaricaQuotazioni"));
+    m_menuAzioni->addAction(a("AScaricaDati"));
+    m_menuAzioni->addAction(a("AScaricaReal"));
+    m_menuAzioni->addAction(a("AInviaMail"));
     m_menuAzioni->addSeparator();
     m_menuAzioni->addAction(a("AApriGrafico"));
+    m_menuAzioni->addAction(a("AAcquistare"));
+    m_menuAzioni->addAction(a("AVendere"));
+    m_menuAzioni->addAction(a("AImponiSplit"));
     m_menuAzioni->addAction(a("AGestEcon"));
     m_menuAzioni->addSeparator();
     m_menuAzioni->addAction(a("AEsci"));
@@ -238,11 +248,19 @@ void TPrincipale::createMenus()
 
     m_menuStampe = menuBar()->addMenu(QString());
     m_menuStampe->addAction(a("AStmpOperazioni"));
+    m_menuStampe->addAction(a("AStampaGrafico"));
 
     m_menuInfo = menuBar()->addMenu(QString());
     m_menuInfo->addAction(a("AInfoProgramma"));
     m_menuInfo->addSeparator()->setVisible(false);
     m_menuInfo->addAction(m_manuale);
+
+    // F10 opens the first menu, as on the desktops the program's users come from
+    auto *f10 = new QAction(this);
+    f10->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(f10);
+    connect(f10, &QAction::triggered, this,
+            [this] { menuBar()->setActiveAction(m_menuAzioni->menuAction()); });
 }
 
 void TPrincipale::createToolBar()
@@ -281,6 +299,9 @@ void TPrincipale::createCentralArea()
         if (const auto holding = m_view->holding())
             DBAzioniDblClick(this, *this, m_quotazioni, m_archivio, holding->id_Azione, row);
     });
+    // the holding panel's edits keep Ctrl+E, Ctrl+K, Ctrl+U for line editing otherwise
+    for (QLineEdit *edit : m_view->findChildren<QLineEdit *>())
+        edit->installEventFilter(this);
     split->addWidget(m_tree);
     split->addWidget(m_view);
     split->setSizes({289, 747});
@@ -381,6 +402,22 @@ void TPrincipale::createTray()
     });
 }
 
+bool TPrincipale::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction *a : std::as_const(m_actions)) {
+            if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) {
+                // left unaccepted, the key goes to the window's command
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TPrincipale::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -434,11 +471,10 @@ void TPrincipale::applyTexts()
 {
     for (const Command &c : kCommands) {
         QAction *a = action(QString::fromLatin1(c.name));
-        if (c.text < 0)
-            continue;
-        if (!c.hintOnly)
-            a->setText(Str(c.text));
-        a->setToolTip(Str(c.text));
+        // every command has its caption, with its mnemonic, for the menus; the hint-only
+        // ones still show as icons alone on their buttons
+        a->setText(Str(c.text));
+        a->setToolTip(StrPlain(c.text));
     }
     m_menuAzioni->setTitle(Str(34));
     m_menuImpostazioni->setTitle(Str(35));
@@ -517,6 +553,42 @@ QString TPrincipale::statusText() const
     return m_status->text();
 }
 
+namespace {
+
+// the node selected when the program was last closed, as the preferences keep it
+TLAzioni::NodeKey savedNode()
+{
+    return {ReadPreference(QStringLiteral("UltimaNazione")),
+            ReadPreference(QStringLiteral("UltimoIndice")),
+            ReadPreference(QStringLiteral("UltimaAzione")).toInt()};
+}
+
+void saveNode(const TLAzioni::NodeKey &key)
+{
+    WritePreference(QStringLiteral("UltimaNazione"), key.country);
+    WritePreference(QStringLiteral("UltimoIndice"), key.index);
+    WritePreference(QStringLiteral("UltimaAzione"), QString::number(key.stockId));
+}
+
+// the first held stock, else the first stock: a first start opens on a chart, not an empty pane
+std::optional<TLAzioni::NodeKey> firstStock(const QList<CountryEntry> &countries)
+{
+    std::optional<TLAzioni::NodeKey> first;
+    for (const CountryEntry &c : countries) {
+        for (const IndexEntry &i : c.indices) {
+            for (const StockEntry &s : i.stocks) {
+                if (s.held)
+                    return TLAzioni::NodeKey{c.name, i.name, s.id};
+                if (!first)
+                    first = TLAzioni::NodeKey{c.name, i.name, s.id};
+            }
+        }
+    }
+    return first;
+}
+
+} // namespace
+
 void TPrincipale::FillStockTree()
 {
     const auto settings = currentSettings().value_or(ImpostazioniRow::Defaults());
@@ -528,6 +600,12 @@ void TPrincipale::FillStockTree()
         ShowMessage(this, QMessageBox::Critical, e.message());
         return;
     }
+    // a rebuild keeps the user where they were: node, period and grid row
+    QTreeWidgetItem *before = m_tree->currentItem();
+    const bool firstFill = !before;
+    TLAzioni::NodeKey key = firstFill ? savedNode() : TLAzioni::keyOf(before);
+    const int tab = firstFill ? 2 : m_view->tab();
+    const auto place = firstFill ? TQuoteView::GridPlace{} : m_view->gridPlace();
     {
         const QSignalBlocker block(m_tree);
         m_tree->fill(countries, settings.ColAzioniUp, settings.ColAzioniDown);
@@ -535,16 +613,31 @@ void TPrincipale::FillStockTree()
         m_tree->markFailing([&health](const QString &country, int id) {
             return health.row(country, id).failing;
         });
+        QTreeWidgetItem *target = m_tree->nearest(key);
+        const bool savedFound = target && key.stockId > 0 && TLAzioni::stockIdOf(target) == key.stockId;
+        if (firstFill && !savedFound) {
+            if (const auto stock = firstStock(countries))
+                target = m_tree->nearest(*stock);
+        }
+        m_tree->setCurrentItem(target);
     }
-    if (m_tree->topLevelItemCount() > 0)
-        m_tree->setCurrentItem(m_tree->topLevelItem(0)); // runs TLAzioniChange
-    else
+    if (m_tree->currentItem()) {
+        showSelectedNode(tab);
+        m_view->setGridPlace(place);
+    } else {
         m_view->setSelection(std::nullopt);
-    TCMainChange();
+        TCMainChange();
+    }
     m_tree->setBackground(settings.ColSfondoAzioni);
 }
 
 void TPrincipale::TLAzioniChange()
+{
+    // a node picked by the user opens on the year
+    showSelectedNode(2);
+}
+
+void TPrincipale::showSelectedNode(int tab)
 {
     m_view->postHoldingEdits();
     QTreeWidgetItem *item = m_tree->currentItem();
@@ -554,6 +647,7 @@ void TPrincipale::TLAzioniChange()
         m_view->setSelection(std::nullopt);
         return;
     }
+    saveNode(TLAzioni::keyOf(item));
     const QString country = TLAzioni::countryOf(item);
     const int id = TLAzioni::stockIdOf(item);
     showFeedHealth(country, id);
@@ -577,7 +671,7 @@ void TPrincipale::TLAzioniChange()
         ShowMessage(this, QMessageBox::Critical, e.message());
     }
     m_view->setSelection(selection);
-    m_view->setTab(2);
+    m_view->setTab(tab);
     TCMainChange();
     m_view->DBEdit1Change();
     m_view->DBEdit2Change();
@@ -687,7 +781,7 @@ void TPrincipale::AGestionePortafoglioExecute()
 {
     TimerSuspension suspension(*this);
     TSceltaPortafoglio chooser(m_imp, m_impId, this);
-    chooser.setWindowTitle(Str(127));
+    chooser.setWindowTitle(StrPlain(127));
     if (RunModal(chooser) != QDialog::Accepted)
         return;
     const auto chosen = chooser.current();

@@ -82,6 +82,7 @@ public:
     int openPortfolioId() const { return m_impId; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -102,6 +103,8 @@ private:
     void showFeedHealth(const QString &country, int stockId);
     // the selected leaf's caption after its holding changed: bold while held
     void rebuildSelectedCaption();
+    // binds the selected node's country, opens its stock's quote file and shows the period
+    void showSelectedNode(int tab);
 
     QAction *addCommand(const QString &name, const QKeySequence &shortcut = {});
 

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -203,6 +204,7 @@ QWidget *TQuoteView::createBottomPanel(const QList<QAction *> &holdingActions)
         auto *b = new QToolButton(m_panel);
         b->setDefaultAction(a);
         buttons->addWidget(b);
+        m_holdingButtons << b;
     }
     buttons->addStretch();
     form->addLayout(buttons, 8, 0, 1, 2);
@@ -248,10 +250,13 @@ void TQuoteView::applyTexts()
     m_showVolumes->setText(Str(160));
     m_chart->setVolumeTitle(Str(161));
     m_panel->setTitle(Str(226));
-    m_print->setAccessibleName(Str(132));
-    m_print->setToolTip(Str(132));
+    m_print->setAccessibleName(StrPlain(132));
+    m_print->setToolTip(StrPlain(132));
     m_grid->setAccessibleName(Str(129));
     m_chart->setAccessibleName(Str(131));
+    // each button named by its command's caption, which the command's hint carries plain
+    for (QToolButton *b : std::as_const(m_holdingButtons))
+        b->setAccessibleName(b->defaultAction()->toolTip());
     m_add->setText(Str(231));
     m_delete->setText(Str(232));
     fitGridColumns();
@@ -414,6 +419,24 @@ std::optional<QuoteRow> TQuoteView::currentRow() const
     if (r < 0 || r >= m_model->rows().size())
         return std::nullopt;
     return m_model->rows().at(r);
+}
+
+TQuoteView::GridPlace TQuoteView::gridPlace() const
+{
+    const auto row = currentRow();
+    return {row ? row->Data : QDate(), m_grid->verticalScrollBar()->value()};
+}
+
+void TQuoteView::setGridPlace(const GridPlace &place)
+{
+    const QList<QuoteRow> &rows = m_model->rows();
+    for (int r = 0; r < rows.size() && place.day.isValid(); ++r) {
+        if (rows.at(r).Data == place.day) {
+            m_grid->setCurrentIndex(m_model->index(r, QuoteTableModel::Data));
+            break;
+        }
+    }
+    m_grid->verticalScrollBar()->setValue(place.scroll);
 }
 
 void TQuoteView::fillHoldingPanel()

@@ -67,6 +67,14 @@ public:
     std::optional<PortafoglioRow> holding() const { return m_holding; }
     // the grid's current row
     std::optional<QuoteRow> currentRow() const;
+    // where the user stood in the grid: the current row's day and how far it was scrolled
+    struct GridPlace
+    {
+        QDate day;
+        int scroll = 0;
+    };
+    GridPlace gridPlace() const;
+    void setGridPlace(const GridPlace &place);
     CandleChart *chart() const { return m_chart; }
     QTableView *grid() const { return m_grid; }
     QuoteTableModel *model() const { return m_model; }
@@ -115,6 +123,7 @@ private:
     QLabel *m_noChart = nullptr;
     QWidget *m_chartPage = nullptr;
     CandleChart *m_chart = nullptr;
+    QList<QToolButton *> m_holdingButtons; // buy, sell, splits
     QToolButton *m_zoomIn = nullptr;
     QToolButton *m_zoomOut = nullptr;
     QToolButton *m_print = nullptr;

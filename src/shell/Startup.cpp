@@ -8,6 +8,71 @@
 #include "ULinguaggi.h"
 #include "USettaggi.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace {
+
+// the first of the root's data places that cannot be written: the root, its folders, the
+// registry and the portfolios
+QString firstUnwritable(const QString &root)
+{
+    QStringList places{root};
+    for (const char *folder : {"Archivio", "Quotazioni"}) {
+        const QString path = root + QLatin1Char('/') + QLatin1String(folder);
+        if (QFileInfo::exists(path))
+            places << path;
+    }
+    const QDir archivio(root + QStringLiteral("/Archivio"));
+    for (const QFileInfo &file :
+         archivio.entryInfoList({QStringLiteral("*.tvr"), QStringLiteral("*.por")}, QDir::Files))
+        places << file.absoluteFilePath();
+    for (const QString &place : places) {
+        const QFileInfo info(place);
+        if (!info.isWritable())
+            return info.isDir() ? place : info.absolutePath();
+    }
+    return {};
+}
+
+} // namespace
+
+RootClaim::RootClaim()
+    : m_lock(std::make_unique<QLockFile>(ProgramFolder() + QStringLiteral("/Tavrel.lock")))
+{
+    // only a lock whose program has gone is stale, however long the running one has held it
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        const QString root = QDir::toNativeSeparators(ProgramFolder());
+        const bool running = m_lock->error() == QLockFile::LockFailedError;
+        m_refusal = Str(running ? 304 : 303).arg(root);
+        return;
+    }
+    const QString unwritable = firstUnwritable(ProgramFolder());
+    if (!unwritable.isEmpty())
+        m_refusal = Str(303).arg(QDir::toNativeSeparators(unwritable));
+}
+
+RootClaim::~RootClaim() = default;
+
+std::unique_ptr<RootClaim> OpenProgramRoot(DataModules &modules)
+{
+    LoadLanguage(ReadPreference(QStringLiteral("Lingua")));
+    auto claim = std::make_unique<RootClaim>();
+    if (!claim->refusal().isEmpty()) {
+        ShowMessage(nullptr, QMessageBox::Critical, claim->refusal());
+        return nullptr;
+    }
+    try {
+        modules.create();
+    } catch (const StoreError &e) {
+        ShowMessage(nullptr, QMessageBox::Critical, e.message());
+        return nullptr;
+    }
+    return claim;
+}
+
 void DataModules::create()
 {
     impostazioni = std::make_unique<TImpostazioni>();

@@ -145,6 +145,41 @@ QString TLAzioni::countryOf(const QTreeWidgetItem *item)
     return item->parent()->text(0);
 }
 
+TLAzioni::NodeKey TLAzioni::keyOf(const QTreeWidgetItem *item)
+{
+    NodeKey key;
+    if (!item)
+        return key;
+    key.country = countryOf(item);
+    key.stockId = stockIdOf(item);
+    if (item->parent())
+        key.index = item->parent()->parent() ? item->parent()->text(0) : item->text(0);
+    return key;
+}
+
+QTreeWidgetItem *TLAzioni::nearest(const NodeKey &key) const
+{
+    QTreeWidgetItem *country = nullptr;
+    for (int i = 0; i < topLevelItemCount() && !country; ++i) {
+        if (topLevelItem(i)->text(0) == key.country)
+            country = topLevelItem(i);
+    }
+    if (!country)
+        return topLevelItemCount() > 0 ? topLevelItem(0) : nullptr;
+    QTreeWidgetItem *index = nullptr;
+    for (int i = 0; i < country->childCount(); ++i) {
+        QTreeWidgetItem *candidate = country->child(i);
+        // a stock that moved to another index is still the same stock
+        for (int j = 0; j < candidate->childCount() && key.stockId > 0; ++j) {
+            if (stockIdOf(candidate->child(j)) == key.stockId)
+                return candidate->child(j);
+        }
+        if (!index && !key.index.isEmpty() && key.stockId <= 0 && candidate->text(0) == key.index)
+            index = candidate;
+    }
+    return index ? index : country;
+}
+
 int TLAzioni::stockIdOf(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, kIdRole).toInt() : 0;

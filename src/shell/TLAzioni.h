@@ -25,7 +25,20 @@ class TLAzioni : public QTreeWidget
 {
     Q_OBJECT
 public:
+    // what identifies a node across rebuilds: the items themselves are made anew each time
+    struct NodeKey
+    {
+        QString country;
+        QString index; // empty on a country node
+        int stockId = 0;
+    };
+
     explicit TLAzioni(QWidget *parent = nullptr);
+
+    static NodeKey keyOf(const QTreeWidgetItem *item);
+    // the node of the key; when it is gone its index's or country's node, else the first node;
+    // null only in an empty tree
+    QTreeWidgetItem *nearest(const NodeKey &key) const;
 
     void fill(const QList<CountryEntry> &countries, int colAzioniUp, int colAzioniDown);
     void setBackground(int colSfondoAzioni);

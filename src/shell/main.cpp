@@ -16,12 +16,9 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     DataModules modules;
-    try {
-        modules.create();
-    } catch (const StoreError &e) {
-        ShowMessage(nullptr, QMessageBox::Critical, e.message());
+    const std::unique_ptr<RootClaim> claim = OpenProgramRoot(modules);
+    if (!claim)
         return 1;
-    }
 
     std::unique_ptr<TPrincipale> window = StartUp(modules);
     if (!window)

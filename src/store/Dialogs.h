@@ -48,6 +48,17 @@ inline QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Ico
                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
+    // a box is never stacked over the same box, as when a timer meets the failure again while
+    // the first one waits for the user: the second asking gets the default answer
+    static QStringList showing;
+    if (showing.contains(text))
+        return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
+    showing.append(text);
+    struct Shown
+    {
+        const QString &text;
+        ~Shown() { showing.removeOne(text); }
+    } shown{text};
     QMessageBox box(icon, QStringLiteral("Tavrel"), text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);

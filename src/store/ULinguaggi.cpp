@@ -262,6 +262,20 @@ QString StrColon(int n)
     return Str(n) + QStringLiteral(" :");
 }
 
+QString StrPlain(int n)
+{
+    const QString text = Str(n);
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // "&&" stands for an ampersand that is no mnemonic
+        if (text.at(i) == QLatin1Char('&') && ++i >= text.size())
+            break;
+        plain += text.at(i);
+    }
+    return plain;
+}
+
 QByteArray EncodeWindows1252(const QString &text)
 {
     return encode1252(text);

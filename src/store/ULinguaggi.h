@@ -23,6 +23,8 @@ QString Str(int n);
 QString StrOr(int n, const QString &beforeLoading);
 // string n followed by " :", as labels show it
 QString StrColon(int n);
+// string n without its mnemonic marks ("&"), for captions, messages and accessible names
+QString StrPlain(int n);
 
 // Text as Windows-1252 bytes, the 8-bit code page of the language files and the exports;
 // a character outside it becomes "?".

@@ -440,7 +440,7 @@ TEST_F(Downloads, CurrentQuotesAskForEveryRowEveryTimeThenRebuildTheTree)
     EXPECT_FALSE(stock(kEni).UltimoStorico.isValid());
 
     const ProgressRecord &p = windows.last();
-    EXPECT_EQ(p.caption, Str(24));
+    EXPECT_EQ(p.caption, StrPlain(24));
     EXPECT_EQ(p.outerMax, 3);
     EXPECT_EQ(p.innerMaxima, QList<int> { 3 });
     EXPECT_EQ(p.outerTexts.mid(1),

@@ -1,7 +1,9 @@
 #include "AnalysisScaling.h"
 #include "ColorBox.h"
 #include "DbTransaction.h"
+#include "DialogScript.h"
 #include "FGrafici.h"
+#include "FileDialogs.h"
 #include "IMainWindow.h"
 #include "SqlUtil.h"
 #include "StoredColor.h"
@@ -18,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -494,4 +499,71 @@ TEST(AApriGraficoExecute, OpensWindowsOfTheirOwnWithTheTimerHeldOnlyWhileOpening
         nullptr);
     EXPECT_EQ(timer.changes, (QList<bool> { false, true })) << "given back after a failure too";
     EXPECT_FALSE(QFile::exists(f.root.file(QStringLiteral("missing.tvr"))));
+}
+
+TEST(TGrafici, ThePictureDialogNeverHangsOnKernelFilesAndAFailedSaveSaysWhy)
+{
+    Fixture f;
+    f.addDays(30);
+    TGrafici &w = f.open();
+    DialogScript script;
+
+    // a kernel file such as /proc/kmsg never answers a read: the dialog names files without one
+    const auto answers = [](std::function<void()> work) {
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> finished = done->get_future();
+        std::thread([work, done] {
+            work();
+            done->set_value();
+        }).detach();
+        return finished.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    };
+    bool shown = false;
+    script.onModal = [&](QDialog &d) {
+        auto &dialog = dynamic_cast<QFileDialog &>(d);
+        shown = true;
+        const QAbstractFileIconProvider *icons = dialog.iconProvider();
+        EXPECT_TRUE(answers([icons] {
+            for (const char *file : {"/proc/kmsg", "/dev/zero", "/sys/kernel/notes"}) {
+                const QFileInfo info(QString::fromLatin1(file));
+                icons->type(info);
+                icons->icon(info);
+            }
+        })) << "the dialog reads the kernel's files";
+        // the kernel's folders are stepped out of
+        for (const char *folder : {"/proc", "/sys/kernel", "/dev"}) {
+            dialog.setDirectory(QString::fromLatin1(folder));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(IsSystemPath(dialog.directory().absolutePath())) << folder;
+        }
+        return int(QDialog::Rejected);
+    };
+    w.savePicture();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(script.messages.isEmpty()) << "cancelled: nothing said";
+
+    // a file that cannot be written is told with its reason; nothing goes into /proc
+    struct Case
+    {
+        QString file;
+        QString why;
+    };
+    const Case cases[] = {{f.root.file(QStringLiteral("missing/chart.jpg")), Str(306)},
+                          {QStringLiteral("/proc/chart.jpg"), Str(308).arg(QStringLiteral("/proc"))}};
+    for (const Case &c : cases) {
+        script.messages.clear();
+        script.onModal = [&](QDialog &d) {
+            auto &dialog = dynamic_cast<QFileDialog &>(d);
+            dialog.setDirectory(f.root.path()); // a missing folder is typed below the one shown
+            dialog.selectFile(c.file);
+            return int(QDialog::Accepted);
+        };
+        w.savePicture();
+        EXPECT_EQ(script.messages, QStringList{Str(305).arg(c.file) + QLatin1Char('\n') + c.why})
+            << script.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.file));
+    }
+    // the next file dialog anywhere in the program opens where Qt remembers: never in /proc
+    QFileDialog next;
+    EXPECT_FALSE(IsSystemPath(next.directory().absolutePath())) << next.directory().path().toStdString();
 }

@@ -122,12 +122,12 @@ TEST(ChartAccessibility, EveryControlOfTheChartWindowsHasItsOwnPlainName)
 
     // zoom in, zoom out, print: each button says what it does
     for (int text : { 113, 114 })
-        EXPECT_TRUE(toolNames(&replay).contains(Str(text))) << Str(text).toStdString();
+        EXPECT_TRUE(toolNames(&replay).contains(StrPlain(text))) << StrPlain(text).toStdString();
 
     TGraficoAndamentoAzioni performance(c.progetto);
     performance.show();
     for (int text : { 113, 114, 132 })
-        EXPECT_TRUE(toolNames(&performance).contains(Str(text))) << Str(text).toStdString();
+        EXPECT_TRUE(toolNames(&performance).contains(StrPlain(text))) << StrPlain(text).toStdString();
     EXPECT_EQ(roleOf(&performance), QAccessible::Dialog);
     EXPECT_TRUE(badNames(&performance).isEmpty())
         << badNames(&performance).join(QLatin1Char('\n')).toStdString();

@@ -267,7 +267,7 @@ TEST(AEsportaCSVExecute, TheChosenFilterPicksTheFormAndOnlyTheFolderIsUsed)
             const ModalAnswers::Answer nameFile = [&](QWidget *w) {
                 auto *dialog = qobject_cast<QFileDialog *>(w);
                 ASSERT_TRUE(dialog);
-                EXPECT_EQ(dialog->windowTitle(), Str(196));
+                EXPECT_EQ(dialog->windowTitle(), StrPlain(196));
                 EXPECT_FALSE(f.window.timer);
                 EXPECT_EQ(dialog->nameFilters(),
                     (QStringList {

@@ -74,7 +74,7 @@ TEST(ExportMetastock, OneFolderPerCountryWithEveryStockOfItEvenWhenRowsAreNotCon
     EXPECT_EQ(usa[0].fileNumber, 1);
     EXPECT_EQ(usa[0].records.value(0)[4], 100.5f);
 
-    EXPECT_EQ(progress.caption, Str(23));
+    EXPECT_EQ(progress.caption, StrPlain(23));
     EXPECT_EQ(progress.shown, 1);
     EXPECT_EQ(progress.outerRange, 5);
     EXPECT_EQ(progress.outerSteps, 5);

@@ -1,6 +1,7 @@
 #include "OperationsReport.h"
 #include "DMProgetto.h"
 #include "DialogScript.h"
+#include "FileDialogs.h"
 #include "OperationsReportPainter.h"
 #include "SqlUtil.h"
 #include "StmpOperazioni.h"
@@ -426,7 +427,7 @@ TEST(TSOperazioni, PreviewsTheReportPagesAndSavesTheSameAsPdf)
     for (int i = 0; i < 6; ++i)
         f.addOperation(QStringLiteral("STOCK%1").arg(i), day(i), day(30 + i), 1, 2, 10);
     TSOperazioni preview(ReadOperationsReport(f.progetto(), QLocale::c()));
-    EXPECT_EQ(preview.windowTitle(), Str(28));
+    EXPECT_EQ(preview.windowTitle(), StrPlain(28));
     EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(preview.printer()->pageLayout().pageSize().id(), QPageSize::A4);
     EXPECT_EQ(preview.printer()->pageLayout().orientation(), QPageLayout::Portrait);
@@ -441,9 +442,13 @@ TEST(TSOperazioni, PreviewsTheReportPagesAndSavesTheSameAsPdf)
     EXPECT_EQ(preview.ASalvaPdf()->text(), Str(256));
     const QString pdf = f.file(QStringLiteral("saved"));
     DialogScript script;
+    LastSaveFolder().clear();
     script.onModal = [&](QDialog &d) {
         auto &dialog = dynamic_cast<QFileDialog &>(d);
         EXPECT_EQ(dialog.windowTitle(), Str(256));
+        // the documents folder, not the program's working folder
+        EXPECT_EQ(dialog.directory().absolutePath(), QDir(SaveStartFolder()).absolutePath());
+        EXPECT_NE(dialog.directory().absolutePath(), QDir::currentPath());
         EXPECT_EQ(dialog.nameFilters(), QStringList { QStringLiteral("PDF (*.pdf)") });
         dialog.selectFile(pdf);
         return int(QDialog::Accepted);
@@ -456,12 +461,17 @@ TEST(TSOperazioni, PreviewsTheReportPagesAndSavesTheSameAsPdf)
 
     // a file that cannot be written is reported, not passed over
     script.onModal = [&](QDialog &d) {
-        dynamic_cast<QFileDialog &>(d).selectFile(f.file(QStringLiteral("missing/folder/x.pdf")));
+        auto &dialog = dynamic_cast<QFileDialog &>(d);
+        EXPECT_EQ(dialog.directory().absolutePath(), QFileInfo(pdf).absolutePath())
+            << "the folder used last";
+        dialog.selectFile(f.file(QStringLiteral("missing/folder/x.pdf")));
         return int(QDialog::Accepted);
     };
     preview.ASalvaPdf()->trigger();
     ASSERT_EQ(script.messages.size(), 1);
-    EXPECT_TRUE(script.messages.first().contains(QStringLiteral("missing/folder/x.pdf")));
+    // that the file could not be written, and why
+    EXPECT_EQ(script.messages.first(),
+        Str(305).arg(f.file(QStringLiteral("missing/folder/x.pdf"))) + QLatin1Char('\n') + Str(306));
 
     // cancelled: nothing written, nothing said
     script.onModal = [](QDialog &) { return int(QDialog::Rejected); };

@@ -17,11 +17,13 @@
 
 #include <QCheckBox>
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <limits>
@@ -513,4 +515,55 @@ TEST_F(QuoteFile, TheSplitCommandAppliesTheListHoweverItCloses)
     EXPECT_EQ(rows[0].Split, -50);
     EXPECT_DOUBLE_EQ(rows[0].ChiusuraSplit(), 1.25);
     EXPECT_EQ(rows[1].Split, 0) << "the split day is already on the new basis";
+}
+
+TEST_F(QuoteFile, TheSplitListIsDrivenWithTabEnterDeleteAndEscapeAlone)
+{
+    quotes.SaveSplit({0, QDate(2001, 1, 1), -50});
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto open = [](TImpostaSplit &list) {
+        list.show();
+        list.activateWindow();
+        return QTest::qWaitForWindowActive(&list);
+    };
+    {
+        TImpostaSplit list(quotes);
+        ASSERT_TRUE(open(list));
+        EXPECT_EQ(focused(), static_cast<QWidget *>(list.grid())) << "the list takes the focus first";
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        auto *add = qobject_cast<QPushButton *>(focused());
+        ASSERT_TRUE(add) << "Tab reaches the commands";
+        EXPECT_EQ(add->text(), Str(231));
+        QTest::keyClick(add, Qt::Key_Return);
+        ASSERT_TRUE(list.model()->editing()) << "Enter on the button adds a row";
+        ASSERT_TRUE(focused() && list.grid()->isAncestorOf(focused())) << "its day is being edited";
+        QTest::keyClick(focused(), Qt::Key_Tab); // today, as proposed, then the split
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), QLocale().toString(-25));
+        QTest::keyClick(focused(), Qt::Key_Return);
+        QApplication::processEvents(); // the editor closes once its commit has run
+        EXPECT_EQ(focused(), static_cast<QWidget *>(list.grid()));
+        QTest::keyClick(focused(), Qt::Key_Return); // OK
+        EXPECT_EQ(list.result(), QDialog::Accepted);
+        EXPECT_FALSE(list.isVisible());
+    }
+    QList<SplitRow> splits = quotes.Splits();
+    ASSERT_EQ(splits.size(), 2);
+    EXPECT_EQ(splits.first().Data, QDate::currentDate());
+    EXPECT_EQ(splits.first().Split, -25);
+    {
+        TImpostaSplit list(quotes);
+        ASSERT_TRUE(open(list));
+        QTest::keyClick(focused(), Qt::Key_Down);
+        QTest::keyClick(focused(), Qt::Key_Down);
+        ASSERT_EQ(list.grid()->currentIndex().row(), 1);
+        QTest::keyClick(focused(), Qt::Key_Delete);
+        EXPECT_EQ(quotes.Splits().size(), 1);
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        EXPECT_FALSE(list.isVisible());
+        EXPECT_EQ(list.result(), QDialog::Rejected);
+    }
+    splits = quotes.Splits();
+    ASSERT_EQ(splits.size(), 1);
+    EXPECT_EQ(splits.first().Split, -25);
 }

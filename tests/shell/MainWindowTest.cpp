@@ -128,10 +128,10 @@ TEST(TPrincipale, CommandsCarryTheirTextsShortcutsAndPlaces)
     auto w = f.window();
     EXPECT_EQ(w->windowTitle(), Str(128) + QStringLiteral(" : Primo"));
     EXPECT_EQ(w->action(QStringLiteral("ApriElencoCompleto"))->text(), Str(21));
-    EXPECT_EQ(w->action(QStringLiteral("ApriElencoCompleto"))->toolTip(), Str(21));
+    EXPECT_EQ(w->action(QStringLiteral("ApriElencoCompleto"))->toolTip(), StrPlain(21));
     EXPECT_EQ(w->action(QStringLiteral("AGestionePortafoglio"))->text(), Str(127));
     EXPECT_EQ(w->action(QStringLiteral("AEsci"))->text(), Str(195));
-    EXPECT_EQ(w->action(QStringLiteral("AAcquistare"))->toolTip(), Str(26));
+    EXPECT_EQ(w->action(QStringLiteral("AAcquistare"))->toolTip(), StrPlain(26));
 
     // every shortcut belongs to one command only, Ctrl+S to the operations report
     QMap<QString, QString> owners;
@@ -151,9 +151,12 @@ TEST(TPrincipale, CommandsCarryTheirTextsShortcutsAndPlaces)
     ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->text(), Str(34));
     EXPECT_EQ(menuLayout(menus[0]->menu()),
-              QString::fromLatin1("ApriElencoCompleto - AEsportaMetastock AEsportaCSV - AScaricaPadri "
-                                  "AScaricaQuotazioni - AApriGrafico AGestEcon - AEsci").split(QLatin1Char(' ')));
+              QString::fromLatin1("ApriElencoCompleto AMostraElencoAzioni - AEsportaMetastock AEsportaCSV - "
+                                  "AScaricaPadri AScaricaQuotazioni AScaricaDati AScaricaReal AInviaMail - "
+                                  "AApriGrafico AAcquistare AVendere AImponiSplit AGestEcon - AEsci")
+                  .split(QLatin1Char(' ')));
     EXPECT_EQ(menuLayout(menus[1]->menu()), (QStringList{QStringLiteral("AImpostazioni"), QStringLiteral("AGestionePortafoglio")}));
+    EXPECT_EQ(menuLayout(menus[2]->menu()), (QStringList{QStringLiteral("AStmpOperazioni"), QStringLiteral("AStampaGrafico")}));
     EXPECT_EQ(menuLayout(menus[3]->menu()), (QStringList{QStringLiteral("AInfoProgramma"), QStringLiteral("-"), QStringLiteral("Manuale")}));
     for (QAction *a : menus[3]->menu()->actions().mid(1))
         EXPECT_FALSE(a->isVisible()) << "the manual item stays hidden";
@@ -236,7 +239,7 @@ TEST(TPrincipale, SwitchingPortfolioChangesCaptionAndKeepsTheTimerState)
     const int second = f.second;
     script.onModal = choose(second);
     w->AGestionePortafoglioExecute();
-    EXPECT_EQ(script.modalTitles, QStringList{Str(127)});
+    EXPECT_EQ(script.modalTitles, QStringList{StrPlain(127)});
     EXPECT_EQ(PortfolioName(), QStringLiteral("Secondo"));
     EXPECT_EQ(w->windowTitle(), Str(128) + QStringLiteral(" : Secondo"));
     EXPECT_EQ(w->TDownload()->interval(), 600000) << "the new portfolio's period";

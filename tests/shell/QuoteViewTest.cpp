@@ -3,6 +3,7 @@
 #include "DialogScript.h"
 #include "FGrafici.h"
 #include "FPrincipale.h"
+#include "FSceltaNazioni.h"
 #include "FImpostaSplit.h"
 #include "FModificaValori.h"
 #include "FNewQuotazione.h"
@@ -20,6 +21,7 @@
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +39,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,8 @@ struct Fixture
         window->resize(1036, 700);
         window->FillStockTree();
     }
+
+    void selectFirstCountry() { window->tree()->setCurrentItem(window->tree()->topLevelItem(0)); }
 
     QTreeWidgetItem *stockItem(const QString &name)
     {
@@ -250,8 +255,9 @@ TEST(TQuoteView, SelectingAStockOpensItsFileAndLoadsThePeriod)
     Fixture f;
     f.addQuotes(13, {{10, 11, 9, 10}, {0, 12, 9, 11}, {11, 21, 10, 20}});
     f.open();
+    f.selectFirstCountry();
     TQuoteView *view = f.window->quoteView();
-    EXPECT_FALSE(view->chartShown()) << "a country is selected after a rebuild";
+    EXPECT_FALSE(view->chartShown()) << "a country is selected";
     EXPECT_FALSE(view->gridShown());
 
     QTreeWidgetItem *enel = f.stockItem(QStringLiteral("ENEL"));
@@ -541,10 +547,11 @@ TEST(TQuoteView, EveryDateOfTheGridShowsWholeInTheHoldingPanelsOrder)
         f.open();
         f.window->show();
         LoadLanguage(QStringLiteral("English"));
-        f.window->FormCreate();
         TQuoteView *view = f.window->quoteView();
         QTableView *grid = view->grid();
+        // the font first: start-up may select the stock already
         grid->setFont(QFont(QString::fromLatin1(family), 10));
+        f.window->FormCreate();
         f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
         QCoreApplication::processEvents();
         // the room a cell leaves its text, as the item view draws it
@@ -777,6 +784,7 @@ TEST(TQuoteView, ASplitOfMinusFiftyHalvesTheGridAndTheCandlesOfTheEarlierDays)
     Fixture f;
     f.addQuotes(13, {{10, 11, 9, 10}, {11, 21, 10, 20}, {20, 22, 18, 20}});
     f.open();
+    f.selectFirstCountry();
     f.window->show();
     QAction *split = f.window->action(QStringLiteral("AImponiSplit"));
     EXPECT_FALSE(split->isEnabled()) << "a country is selected";
@@ -826,6 +834,7 @@ TEST(TPrincipale, ApriGraficoOpensWindowsOfTheirOwnThatOutliveTheSelection)
     Fixture f;
     f.addQuotes(13, {{10, 11, 9, 10}, {0, 12, 9, 11}, {11, 21, 10, 20}});
     f.open();
+    f.selectFirstCountry();
     QAction *apri = f.window->action(QStringLiteral("AApriGrafico"));
     EXPECT_FALSE(apri->isEnabled()) << "a country is selected";
     f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
@@ -863,6 +872,7 @@ TEST(TPrincipale, BuyAndSellFollowTheSelectedHoldingAndRebuildItsCaption)
     const QDate today = QDate::currentDate();
     f.addQuotes(15, {{10, 11, 9, 10}, {11, 21, 10, 20}}, today.addDays(-5));
     f.open();
+    f.selectFirstCountry();
     f.window->show();
     QAction *buy = f.window->action(QStringLiteral("AAcquistare"));
     QAction *sell = f.window->action(QStringLiteral("AVendere"));
@@ -917,4 +927,99 @@ TEST(TPrincipale, BuyAndSellFollowTheSelectedHoldingAndRebuildItsCaption)
     EXPECT_FALSE(view->chart()->alertLine(CandleChart::LMassimo));
     EXPECT_EQ(f.m.progetto->CashBalance(), cashBefore + 500);
     EXPECT_TRUE(script.messages.isEmpty());
+}
+
+TEST(FillStockTree, EveryCommandThatRebuildsTheTreeKeepsTheStockItsPeriodAndGridRow)
+{
+    Fixture f;
+    QList<std::array<double, 4>> month;
+    for (int i = 0; i < 40; ++i)
+        month.append({10.0 + i, 11.0 + i, 9.0 + i, 10.5 + i});
+    f.addQuotes(13, month);
+    f.open();
+    f.window->show();
+    TQuoteView *view = f.window->quoteView();
+    auto *tabs = view->findChild<QTabBar *>(QStringLiteral("TCMain"));
+
+    DialogScript script;
+    struct Case
+    {
+        const char *command;
+        std::function<int(QDialog &)> answer;
+    };
+    const auto reject = [](QDialog &) { return int(QDialog::Rejected); };
+    // the picker keeps the portfolio as it is: Italy chosen, the preselection accepted
+    const auto pickAsBefore = [](QDialog &d) {
+        if (auto *chooser = qobject_cast<TSceltaNazioni *>(&d))
+            chooser->setChecked(QStringLiteral("Italia"), true);
+        return int(QDialog::Accepted);
+    };
+    const Case cases[] = {{"", reject}, // what a download or a timed download runs when it ends
+                          {"AGestEcon", reject},
+                          {"AMostraElencoAzioni", reject},
+                          {"AImpostazioni", reject},
+                          {"ApriElencoCompleto", pickAsBefore}};
+    for (const Case &c : cases) {
+        f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+        tabs->setCurrentIndex(1); // the month
+        ASSERT_EQ(view->model()->rowCount(), 31);
+        view->grid()->setCurrentIndex(view->model()->index(20, QuoteTableModel::Data));
+        view->grid()->verticalScrollBar()->setValue(9);
+        const QDate day = view->currentRow()->Data;
+        const int scroll = view->grid()->verticalScrollBar()->value();
+
+        script.onModal = c.answer;
+        if (*c.command)
+            f.window->action(QString::fromLatin1(c.command))->trigger();
+        else
+            f.window->FillStockTree();
+
+        QTreeWidgetItem *item = f.window->tree()->currentItem();
+        EXPECT_TRUE(item && TLAzioni::stockIdOf(item) == 13) << c.command;
+        EXPECT_TRUE(item && TLAzioni::captionOf(item).contains(QStringLiteral("ENEL"))) << c.command;
+        EXPECT_TRUE(f.m.quotazioni->isOpen()) << c.command;
+        EXPECT_EQ(view->tab(), 1) << c.command;
+        EXPECT_EQ(view->model()->rowCount(), 31) << c.command;
+        ASSERT_TRUE(view->currentRow()) << c.command;
+        EXPECT_EQ(view->currentRow()->Data, day) << c.command;
+        EXPECT_EQ(view->grid()->verticalScrollBar()->value(), scroll) << c.command;
+    }
+}
+
+TEST(FillStockTree, AStockGoneFromThePortfolioLeavesItsCountrySelectedAndACountryGoneTheFirstNode)
+{
+    Fixture f;
+    f.open();
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+    const auto dropRows = [&f](const std::function<bool(const PortafoglioRow &)> &which) {
+        for (const PortafoglioRow &row : f.m.progetto->Portafoglio()) {
+            if (which(row))
+                f.m.progetto->DeletePortafoglio(row.id);
+        }
+    };
+    dropRows([](const PortafoglioRow &r) { return r.id_Azione == 13 && r.Nazione == QStringLiteral("Italia"); });
+    f.window->FillStockTree();
+    QTreeWidgetItem *item = f.window->tree()->currentItem();
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->parent(), nullptr);
+    EXPECT_EQ(TLAzioni::captionOf(item), QStringLiteral("ITALIA"));
+
+    dropRows([](const PortafoglioRow &r) { return r.Nazione == QStringLiteral("Italia"); });
+    f.window->FillStockTree();
+    EXPECT_EQ(f.window->tree()->currentItem(), f.window->tree()->topLevelItem(0));
+}
+
+TEST(TQuoteView, TheHoldingPanelButtonsAreNamedByTheirCommands)
+{
+    Fixture f;
+    f.open();
+    f.window->show();
+    QStringList names;
+    for (QToolButton *b : f.window->quoteView()->findChildren<QToolButton *>()) {
+        if (b->defaultAction() && b->parentWidget()->objectName() == QStringLiteral("GBImpostazioni")) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(b);
+            names << (face ? face->text(QAccessible::Name) : QString());
+        }
+    }
+    EXPECT_EQ(names, (QStringList{StrPlain(26), StrPlain(27), StrPlain(184)}));
 }

@@ -1,4 +1,5 @@
 #include "DialogScript.h"
+#include "FileHold.h"
 #include "FPortafoglio.h"
 #include "FPrincipale.h"
 #include "FSceltaPortafoglio.h"
@@ -7,16 +8,21 @@
 #include "SqlUtil.h"
 #include "Startup.h"
 #include "StoreError.h"
+#include "FQuoteView.h"
+#include "TLAzioni.h"
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 #include "USettaggi.h"
 
 #include <QCheckBox>
+#include <QProcess>
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -190,4 +196,143 @@ TEST(Preferences, MissingValueReadsEmptyAndWrittenValuesComeBack)
     WritePreference(QStringLiteral("Lingua"), QStringLiteral("English"));
     EXPECT_EQ(ReadPreference(QStringLiteral("Lingua")), QStringLiteral("English"));
     EXPECT_TRUE(ReadFile(ConfigIniPath()).contains("Software"));
+}
+
+TEST(StartUp, OpensOnTheStockSelectedAtTheLastCloseOrOnAFirstRunOnTheFirstHeldStock)
+{
+    TestRoot root;
+    root.installDemo();
+    DialogScript script;
+    const auto selectedCaption = [](TPrincipale &w) {
+        return TLAzioni::captionOf(w.tree()->currentItem());
+    };
+    {
+        DataModules m;
+        m.create();
+        auto window = StartUp(m);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(selectedCaption(*window).contains(QStringLiteral("<b>APPLE")))
+            << selectedCaption(*window).toStdString();
+        EXPECT_TRUE(window->quoteView()->chartShown()) << "never an empty pane";
+        const auto ferrari = window->tree()->findItems(QStringLiteral("FERRARI"),
+                                                        Qt::MatchContains | Qt::MatchRecursive);
+        ASSERT_FALSE(ferrari.isEmpty());
+        window->tree()->setCurrentItem(ferrari.first());
+        window->close();
+    }
+    DataModules m;
+    m.create();
+    auto window = StartUp(m);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(selectedCaption(*window).contains(QStringLiteral("FERRARI")))
+        << selectedCaption(*window).toStdString();
+    EXPECT_TRUE(window->quoteView()->chartShown());
+}
+
+namespace {
+
+// A folder that cannot be written, even by the superuser: a read-only view mounted over it
+// when the tests run as root, its write permissions taken away otherwise.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &path)
+        : m_path(path)
+        , m_mounted(geteuid() == 0)
+    {
+        if (m_mounted)
+            m_done = QProcess::execute(QStringLiteral("mount"),
+                                       {QStringLiteral("--bind"), QStringLiteral("-o"), QStringLiteral("ro"),
+                                        path, path})
+                     == 0;
+        else
+            m_done = QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (!m_done)
+            return;
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_path});
+        else
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool done() const { return m_done; }
+
+private:
+    QString m_path;
+    bool m_mounted;
+    bool m_done = false;
+};
+
+} // namespace
+
+TEST(OpenProgramRoot, ASecondCopyOnTheSameRootIsRefusedByNameAndTheRootIsFreeOnceTheFirstEnds)
+{
+    TestRoot root;
+    WritePreference(QStringLiteral("Lingua"), QStringLiteral("English"));
+    DialogScript script;
+    DataModules first;
+    auto claim = OpenProgramRoot(first);
+    ASSERT_TRUE(claim);
+    EXPECT_TRUE(script.messages.isEmpty());
+
+    DataModules second;
+    EXPECT_FALSE(OpenProgramRoot(second));
+    EXPECT_EQ(script.messages, QStringList{Str(304).arg(root.path())});
+    EXPECT_FALSE(second.archivio) << "the second copy opens nothing";
+
+    claim.reset();
+    DataModules third;
+    EXPECT_TRUE(OpenProgramRoot(third));
+}
+
+TEST(OpenProgramRoot, ARootThatCannotBeWrittenIsToldOnceInTheUsersLanguageNamingTheFolder)
+{
+    TestRoot root;
+    WritePreference(QStringLiteral("Lingua"), QStringLiteral("English"));
+    LoadLanguage(QStringLiteral("Italiano"));
+    for (const QString &folder : {root.path(), root.file(QStringLiteral("Archivio"))}) {
+        ReadOnlyFolder readOnly(folder);
+        ASSERT_TRUE(readOnly.done()) << "the test cannot make a folder read-only";
+        DialogScript script;
+        DataModules m;
+        EXPECT_FALSE(OpenProgramRoot(m));
+        EXPECT_EQ(CurrentLanguage(), QStringLiteral("English"));
+        EXPECT_EQ(script.messages, QStringList{Str(303).arg(folder)});
+    }
+}
+
+TEST(OpenProgramRoot, ARegistryInUseAtStartIsToldInTheUsersLanguage)
+{
+    TestRoot root;
+    WritePreference(QStringLiteral("Lingua"), QStringLiteral("English"));
+    LoadLanguage(QStringLiteral("Italiano"));
+    const FileHold hold(ArchivioPath());
+    DialogScript script;
+    DataModules m;
+    EXPECT_FALSE(OpenProgramRoot(m));
+    EXPECT_EQ(CurrentLanguage(), QStringLiteral("English"));
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages.first().endsWith(Str(20))) << script.messages.first().toStdString();
+}
+
+TEST(ShowMessage, TheSameBoxIsNeverStackedOverItself)
+{
+    const DialogHooks before = dialogHooks();
+    QStringList shown;
+    dialogHooks().runMessage = [&](QMessageBox &box) {
+        shown << box.text();
+        // while the box waits for the user the same failure is met again, and another one
+        if (shown.size() == 1) {
+            EXPECT_EQ(ShowMessage(nullptr, QMessageBox::Critical, box.text()), QMessageBox::Ok);
+            ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("other"));
+        }
+        return QMessageBox::Ok;
+    };
+    ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("same"));
+    ShowMessage(nullptr, QMessageBox::Critical, QStringLiteral("same"));
+    dialogHooks() = before;
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("same"), QStringLiteral("other"), QStringLiteral("same")}))
+        << "once closed, the box can come again";
 }
