@@ -102,6 +102,14 @@ void TGraficoStorico::buildChart()
     connect(m_chart, &QCustomPlot::mouseRelease, this, [this] { FitHistoryAxis(); });
 }
 
+void TGraficoStorico::nameValue(int i)
+{
+    // read out with its caption and its value, as the cursor moves
+    const int texts[4] = {201, 205, 206, 207};
+    m_values[i]->setAccessibleName(
+        QString(StrPlain(texts[i]) + QLatin1Char(' ') + m_values[i]->text()).trimmed());
+}
+
 QWidget *TGraficoStorico::buildControls()
 {
     auto *panel = new QWidget(this);
@@ -113,7 +121,7 @@ QWidget *TGraficoStorico::buildControls()
     for (int i = 0; i < 4; ++i) {
         m_captions[i] = new QLabel(StrColon(texts[i]), panel);
         m_values[i] = new QLabel(i == 1 ? QString() : MoneyText(0, QLocale()), panel);
-        m_values[i]->setAccessibleName(StrPlain(texts[i]));
+        nameValue(i);
         m_values[i]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0,000,000.00")));
         m_captions[i]->setBuddy(m_values[i]);
         values->addWidget(m_captions[i], i / 2, (i % 2) * 2, Qt::AlignRight);
@@ -235,6 +243,8 @@ void TGraficoStorico::showDay(int i)
     m_values[1]->setText(locale.toString(r.Data, QLocale::ShortFormat));
     m_values[2]->setText(MoneyText(r.Liquidi, locale));
     m_values[3]->setText(MoneyText(r.Investiti, locale));
+    for (int v = 0; v < 4; ++v)
+        nameValue(v);
     m_chart->replot();
 }
 

@@ -64,6 +64,8 @@ private:
     void buildChart();
     QWidget *buildControls();
     void showDay(int i);
+    // a value label is named by its caption and the value it shows
+    void nameValue(int i);
     void setView(const AxisRange &range);
 
     TProgetto &m_progetto;

@@ -30,10 +30,16 @@
 #include "ULinguaggi.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QComboBox>
+#include <QHash>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -45,22 +51,77 @@ namespace {
 
 // The controls of a window that a screen reader must be able to name: whatever takes the focus
 // or can be pressed, and is shown.
-QStringList unnamedControls(QWidget *window)
+QList<QWidget *> controls(QWidget *window)
 {
-    QStringList out;
+    QList<QWidget *> out;
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(window) || w->window() != window)
             continue;
-        const bool control = w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(w);
-        if (!control)
-            continue;
-        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
-        const QString name = face ? face->text(QAccessible::Name) : QString();
-        if (name.trimmed().isEmpty() || name.contains(QLatin1Char('<')))
-            out << QStringLiteral("%1 %2 \"%3\"").arg(QString::fromLatin1(w->metaObject()->className()),
-                                                      w->objectName(), name);
+        if (w->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(w))
+            out << w;
     }
     return out;
+}
+
+// a part of another control, read out as that control: the text field of a date picker or a
+// drop-down list, the tab bar of a tab widget, the viewport of a view
+bool partOfAControl(QWidget *w)
+{
+    QWidget *parent = w->parentWidget();
+    if (!parent)
+        return false;
+    if (qobject_cast<QTabBar *>(w) && qobject_cast<QTabWidget *>(parent))
+        return true;
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(parent); area && area->viewport() == w)
+        return true;
+    return qobject_cast<QAbstractSpinBox *>(parent) || qobject_cast<QComboBox *>(parent);
+}
+
+QString accessibleName(QWidget *w)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+QString describe(QWidget *w, const QString &name)
+{
+    return QStringLiteral("%1 %2 \"%3\"").arg(QString::fromLatin1(w->metaObject()->className()),
+                                              w->objectName(), name);
+}
+
+// What a screen reader would get wrong in a window: a control without a name, a name with
+// mark-up, padding or a colour's code in place of words, two controls of one name, and a label
+// that shows a value but is named without it.
+QStringList nameProblems(QWidget *window)
+{
+    QStringList out;
+    QHash<QString, QWidget *> seen;
+    for (QWidget *w : controls(window)) {
+        const QString name = accessibleName(w);
+        if (name.trimmed().isEmpty() || name.contains(QLatin1Char('<')) || name != name.trimmed()
+            || name.startsWith(QLatin1Char('#')))
+            out << describe(w, name);
+        // a drop-down list is read out by its current item, its caption coming with it
+        if (qobject_cast<QComboBox *>(w) || partOfAControl(w))
+            continue;
+        if (QWidget *other = seen.value(name))
+            out << describe(w, name) + QStringLiteral(" also ") + describe(other, name);
+        else
+            seen.insert(name, w);
+    }
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(window) || label->window() != window || label->text().isEmpty())
+            continue;
+        const QString name = accessibleName(label);
+        if (!label->accessibleName().isEmpty() && !name.contains(label->text()))
+            out << describe(label, name) + QStringLiteral(" hides ") + label->text();
+    }
+    return out;
+}
+
+QStringList unnamedControls(QWidget *window)
+{
+    return nameProblems(window);
 }
 
 // The Demo portfolio, open.
