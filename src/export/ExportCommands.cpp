@@ -61,10 +61,19 @@ void runMetastock(IMainWindow &mainWindow, TProgetto &progetto, TArchivio &archi
 bool SelectFolder(
     QWidget *parent, const QString &title, const QString &initialFolder, QString &folder)
 {
-    const QString start = QFileInfo(initialFolder).isDir() ? initialFolder : QString();
-    const QString chosen
-        = QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
-    folder = chosen.isEmpty() ? QString() : QDir::cleanPath(chosen);
+    // the save dialogs' own guards: no file read to show it, never a kernel folder to list
+    QFileDialog dialog(parent, title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    PrepareSaveDialog(dialog);
+    if (QFileInfo(initialFolder).isDir() && !IsSystemPath(initialFolder))
+        dialog.setDirectory(initialFolder);
+    // run as the platform's chooser ran, outside the hooks of the program's own dialogs
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const QString chosen = accepted ? dialog.selectedFiles().value(0) : QString();
+    if (IsSystemPath(dialog.directory().absolutePath()))
+        dialog.setDirectory(SaveStartFolder());
+    folder = chosen.isEmpty() || IsSystemPath(chosen) ? QString() : QDir::cleanPath(chosen);
     return !folder.isEmpty();
 }
 

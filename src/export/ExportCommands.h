@@ -16,8 +16,9 @@ struct ImpostazioniRow;
 
 
 // The folder chooser of the exports and of the settings dialog: true and the chosen folder
-// (no trailing "/" except for the root), or false and empty text when cancelled. It starts in
-// initialFolder when that folder exists.
+// (no trailing "/" except for the root), or false and empty text when cancelled or a kernel
+// folder was chosen. It starts in initialFolder when that folder exists, else where a save
+// dialog would, and never lists a kernel folder.
 bool SelectFolder(
     QWidget *parent, const QString &title, const QString &initialFolder, QString &folder);
 

@@ -219,7 +219,7 @@ void TSettaggi::CBLngChange(int index)
 void TSettaggi::Button1Click()
 {
     QString folder;
-    if (SelectFolder(this, QStringLiteral("Seleziona cartella Metastock"), m_dir->text(), folder))
+    if (SelectFolder(this, StrPlain(276), m_dir->text(), folder))
         setExportFolder(folder);
 }
 

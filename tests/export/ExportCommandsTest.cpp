@@ -431,6 +431,20 @@ TEST(SelectFolder, GivesTheChosenFolderOrNothing)
         EXPECT_TRUE(SelectFolder(nullptr, title, root.path(), folder));
     }
     EXPECT_EQ(folder, chosen);
+
+    // a kernel folder is never where it opens: listing it reads files that never answer
+    QString opened;
+    {
+        ModalAnswers answers { [&opened](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            ASSERT_TRUE(dialog);
+            opened = dialog->directory().absolutePath();
+            dialog->reject();
+        } };
+        EXPECT_FALSE(SelectFolder(nullptr, title, QStringLiteral("/proc"), folder));
+    }
+    EXPECT_FALSE(opened.isEmpty());
+    EXPECT_FALSE(opened.startsWith(QStringLiteral("/proc"))) << opened.toStdString();
 }
 
 TEST(ExportCommands, ARegistryHeldByAnotherProgramEndsTheExportWithOneMessage)
