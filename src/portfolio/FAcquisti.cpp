@@ -18,18 +18,6 @@
 
 namespace {
 
-// a label whose text is read out with its field
-QLabel *captionFor(QWidget *field, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setBuddy(field);
-    if (auto *value = qobject_cast<QLabel *>(field))
-        NameValueLabel(value, text);
-    else
-        field->setAccessibleName(text);
-    return label;
-}
-
 QLabel *valueLabel(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -63,13 +51,13 @@ TAcquisti::TAcquisti(const ImpostazioniRow &settings, const TQuotazioni &quotes,
 
     auto *operation = new QGroupBox(Str(79), this);
     operation->setObjectName(QStringLiteral("GroupBox1"));
-    m_labels[PQuantita] = captionFor(m_edits[PQuantita], StrColon(80), this);
-    auto *dateLabel = captionFor(m_date, StrColon(82), this);
+    m_labels[PQuantita] = CaptionFor(m_edits[PQuantita], StrColon(80), this);
+    auto *dateLabel = CaptionFor(m_date, StrColon(82), this);
     // the text field inside the picker takes the focus: a screen reader names it too
     if (auto *text = m_date->findChild<QLineEdit *>())
         text->setAccessibleName(StrColon(82));
-    m_labels[PValuta] = captionFor(m_edits[PValuta], StrColon(83), this);
-    auto *investLabel = captionFor(m_investimento, StrColon(84), this);
+    m_labels[PValuta] = CaptionFor(m_edits[PValuta], StrColon(83), this);
+    auto *investLabel = CaptionFor(m_investimento, StrColon(84), this);
     auto *top = new QGridLayout(operation);
     top->addWidget(m_labels[PQuantita], 0, 0);
     top->addWidget(m_edits[PQuantita], 0, 1);
@@ -83,11 +71,11 @@ TAcquisti::TAcquisti(const ImpostazioniRow &settings, const TQuotazioni &quotes,
 
     auto *alerts = new QGroupBox(Str(85), this);
     alerts->setObjectName(QStringLiteral("GroupBox2"));
-    m_labels[PMaxPerd] = captionFor(m_edits[PMaxPerd], StrColon(86), this);
-    auto *lossLabel = captionFor(m_perdita, StrColon(87), this);
-    m_labels[PMaxGua] = captionFor(m_edits[PMaxGua], StrColon(88), this);
-    auto *gainLabel = captionFor(m_guadagno, StrColon(89), this);
-    m_labels[PStop] = captionFor(m_edits[PStop], StrColon(90), this);
+    m_labels[PMaxPerd] = CaptionFor(m_edits[PMaxPerd], StrColon(86), this);
+    auto *lossLabel = CaptionFor(m_perdita, StrColon(87), this);
+    m_labels[PMaxGua] = CaptionFor(m_edits[PMaxGua], StrColon(88), this);
+    auto *gainLabel = CaptionFor(m_guadagno, StrColon(89), this);
+    m_labels[PStop] = CaptionFor(m_edits[PStop], StrColon(90), this);
     auto *bottom = new QGridLayout(alerts);
     bottom->addWidget(m_labels[PMaxPerd], 0, 0);
     bottom->addWidget(m_edits[PMaxPerd], 0, 1);

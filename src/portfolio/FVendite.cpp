@@ -41,15 +41,8 @@ TVendite::TVendite(const PortafoglioRow &holding, const TQuotazioni &quotes, QWi
     for (QLabel *l : { m_acquisto, m_quantita, m_guadagno })
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    const auto caption = [this](QWidget *field, int text) {
-        auto *label = new QLabel(StrColon(text), this);
-        label->setBuddy(field);
-        if (auto *value = qobject_cast<QLabel *>(field))
-            NameValueLabel(value, StrColon(text));
-        else
-            field->setAccessibleName(StrColon(text));
-        return label;
-    };
+    const auto caption
+        = [this](QWidget *field, int text) { return CaptionFor(field, StrColon(text), this); };
     auto *group = new QGroupBox(Str(145), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto *grid = new QGridLayout(group);

@@ -51,3 +51,14 @@ void SetValueText(QLabel *label, const QString &text)
     label->setText(text);
     refreshName(label);
 }
+
+QLabel *CaptionFor(QWidget *field, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(field);
+    if (auto *value = qobject_cast<QLabel *>(field))
+        NameValueLabel(value, text);
+    else
+        field->setAccessibleName(text);
+    return label;
+}

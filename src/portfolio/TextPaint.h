@@ -14,3 +14,6 @@ void ShowValue(QLabel *label, const ShownValue &value);
 void NameValueLabel(QLabel *label, const QString &caption);
 // a new value for such a label, its name following
 void SetValueText(QLabel *label, const QString &text);
+// The caption of a field, its buddy: the field is read out by the caption, a value label by the
+// caption and its value.
+QLabel *CaptionFor(QWidget *field, const QString &text, QWidget *parent);
