@@ -514,6 +514,9 @@ QuoteServer::QuoteServer(QuotedOptions options)
     , m_impl(std::make_unique<Impl>())
 {
     const QuotedOptions &o = m_responder->options();
+    // a header and its body leave at once: otherwise a client that keeps its connection waits
+    // for its own delayed acknowledgement before every answer, as no real service makes it wait
+    m_impl->server.set_tcp_nodelay(true);
     const auto handle = [this, &o](
                             const httplib::Request &req, httplib::Response &res, auto &&answer) {
         const auto q = req.target.find('?');
