@@ -39,10 +39,9 @@ QString stamp(const QDateTime &when)
     return when.toUTC().toString(Qt::ISODateWithMs);
 }
 
-QDateTime readStamp(const QSettings &ini, const char *key)
+QDateTime readStamp(const QVariant &value)
 {
-    const QDateTime when
-        = QDateTime::fromString(ini.value(QLatin1String(key)).toString(), Qt::ISODateWithMs);
+    const QDateTime when = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
     return when.isValid() ? when.toLocalTime() : QDateTime();
 }
 
@@ -50,7 +49,20 @@ QDateTime readStamp(const QSettings &ini, const char *key)
 
 FeedHealth::FeedHealth(QString path)
     : m_path(std::move(path))
-{ }
+{
+    // one pass over the file: "<Country>/<id>/<key>" for every key of every stock
+    const QSettings ini(m_path, QSettings::IniFormat);
+    for (const QString &key : ini.allKeys()) {
+        const qsizetype slash = key.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0)
+            m_stocks[key.left(slash)].insert(key.mid(slash + 1), ini.value(key));
+    }
+}
+
+FeedHealth::~FeedHealth()
+{
+    save();
+}
 
 QString FeedHealth::DefaultPath()
 {
@@ -59,27 +71,48 @@ QString FeedHealth::DefaultPath()
 
 FeedHealthRow FeedHealth::row(const QString &country, int stockId) const
 {
-    QSettings ini(m_path, QSettings::IniFormat);
-    ini.beginGroup(group(country, stockId));
+    const auto found = m_stocks.constFind(group(country, stockId));
+    if (found == m_stocks.constEnd())
+        return {};
+    const Values &values = *found;
+    const auto value = [&](const char *key, const QVariant &otherwise = {}) {
+        return values.value(QLatin1String(key), otherwise);
+    };
     FeedHealthRow row;
-    row.lastHistory = readStamp(ini, kHistory);
-    row.lastQuote = readStamp(ini, kQuote);
-    row.lastFailure = readStamp(ini, kFailureTime);
-    row.failure = ini.value(QLatin1String(kFailure)).toString();
-    const bool failing = ini.value(QLatin1String(kFailing), false).toBool();
-    row.historyFailing = ini.value(QLatin1String(kHistoryFailing), failing).toBool();
-    row.quoteFailing = ini.value(QLatin1String(kQuoteFailing), failing).toBool();
+    row.lastHistory = readStamp(value(kHistory));
+    row.lastQuote = readStamp(value(kQuote));
+    row.lastFailure = readStamp(value(kFailureTime));
+    row.failure = value(kFailure).toString();
+    const bool failing = value(kFailing, false).toBool();
+    row.historyFailing = value(kHistoryFailing, failing).toBool();
+    row.quoteFailing = value(kQuoteFailing, failing).toBool();
     row.failing = row.historyFailing || row.quoteFailing;
     return row;
+}
+
+bool FeedHealth::failing(const QString &country, int stockId) const
+{
+    const auto found = m_stocks.constFind(group(country, stockId));
+    if (found == m_stocks.constEnd())
+        return false;
+    const bool both = found->value(QLatin1String(kFailing), false).toBool();
+    return found->value(QLatin1String(kHistoryFailing), both).toBool()
+        || found->value(QLatin1String(kQuoteFailing), both).toBool();
+}
+
+FeedHealth::Values &FeedHealth::changed(const QString &country, int stockId)
+{
+    const QString key = group(country, stockId);
+    m_unsaved.insert(key);
+    return m_stocks[key];
 }
 
 void FeedHealth::recordSuccess(
     const QString &country, int stockId, Feed feed, const QDateTime &when)
 {
-    QSettings ini(m_path, QSettings::IniFormat);
-    ini.beginGroup(group(country, stockId));
-    ini.setValue(QLatin1String(successKey(feed)), stamp(when));
-    ini.setValue(QLatin1String(failingKey(feed)), false);
+    Values &values = changed(country, stockId);
+    values.insert(QLatin1String(successKey(feed)), stamp(when));
+    values.insert(QLatin1String(failingKey(feed)), false);
 }
 
 void FeedHealth::recordHistory(const QString &country, int stockId, const QDateTime &when)
@@ -95,11 +128,29 @@ void FeedHealth::recordQuote(const QString &country, int stockId, const QDateTim
 void FeedHealth::recordFailure(
     const QString &country, int stockId, const QString &text, const QDateTime &when, Feed feed)
 {
+    Values &values = changed(country, stockId);
+    values.insert(QLatin1String(kFailureTime), stamp(when));
+    values.insert(QLatin1String(kFailure), text);
+    values.insert(QLatin1String(failingKey(feed)), true);
+}
+
+bool FeedHealth::save()
+{
+    if (m_unsaved.isEmpty())
+        return true;
     QSettings ini(m_path, QSettings::IniFormat);
-    ini.beginGroup(group(country, stockId));
-    ini.setValue(QLatin1String(kFailureTime), stamp(when));
-    ini.setValue(QLatin1String(kFailure), text);
-    ini.setValue(QLatin1String(failingKey(feed)), true);
+    for (const QString &key : std::as_const(m_unsaved)) {
+        ini.beginGroup(key);
+        const Values &values = m_stocks.value(key);
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            ini.setValue(it.key(), it.value());
+        ini.endGroup();
+    }
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        return false;
+    m_unsaved.clear();
+    return true;
 }
 
 QString FeedHealthText(const FeedHealthRow &row, const QLocale &locale)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QVariant>
 #include <QLocale>
 #include <QString>
 
@@ -24,13 +27,21 @@ struct FeedHealthRow
 enum class Feed { History, Quote };
 
 // The per-stock download outcomes, kept in their own INI file beside Tavrel.ini so that no
-// registry, portfolio or quote table changes. Each record is one write of one stock.
+// registry, portfolio or quote table changes. The object reads the whole file once and keeps what
+// is recorded in memory until save(): a download of thousands of stocks reads and writes the
+// file once, not once per stock.
 class FeedHealth
 {
 public:
     explicit FeedHealth(QString path = DefaultPath());
+    // what was recorded and not saved yet is saved
+    ~FeedHealth();
+    FeedHealth(const FeedHealth &) = delete;
+    FeedHealth &operator=(const FeedHealth &) = delete;
 
     FeedHealthRow row(const QString &country, int stockId) const;
+    // row().failing, without reading the times
+    bool failing(const QString &country, int stockId) const;
     // A success ends the failing state of its own feed only: a quote had today says nothing of a
     // gap in the history. A failure keeps the successes it follows.
     void recordHistory(const QString &country, int stockId, const QDateTime &when);
@@ -38,13 +49,22 @@ public:
     void recordFailure(
         const QString &country, int stockId, const QString &text, const QDateTime &when, Feed feed);
 
+    // Writes the stocks recorded since the last save into the file, keeping every other stock
+    // as the file has it then; false when the file could not be written (what was recorded is
+    // kept for the next try).
+    bool save();
+
     // <ProgramFolder>/Salute.ini
     static QString DefaultPath();
 
 private:
+    using Values = QHash<QString, QVariant>; // a stock's keys and values
     void recordSuccess(const QString &country, int stockId, Feed feed, const QDateTime &when);
+    Values &changed(const QString &country, int stockId);
 
     QString m_path;
+    QHash<QString, Values> m_stocks; // by "<Country>/<id>"
+    QSet<QString> m_unsaved;
 };
 
 // The status bar's lines of a stock: last history, last quote and, when there is one, the last

@@ -540,9 +540,23 @@ void TPrincipale::updateStatusText()
     m_source->setText(QuoteSourceCaption(ReadQuoteSource(ConfigIniPath())));
 }
 
+const FeedHealth &TPrincipale::feedHealth()
+{
+    // read again only when a download (or anything else) has written the file since
+    const QFileInfo file(FeedHealth::DefaultPath());
+    const QDateTime stamp = file.exists() ? file.lastModified() : QDateTime();
+    const qint64 size = file.exists() ? file.size() : -1;
+    if (!m_feedHealth || stamp != m_feedHealthStamp || size != m_feedHealthSize) {
+        m_feedHealth = std::make_unique<FeedHealth>();
+        m_feedHealthStamp = stamp;
+        m_feedHealthSize = size;
+    }
+    return *m_feedHealth;
+}
+
 void TPrincipale::showFeedHealth(const QString &country, int stockId)
 {
-    const FeedHealthRow row = stockId > 0 ? FeedHealth().row(country, stockId) : FeedHealthRow();
+    const FeedHealthRow row = stockId > 0 ? feedHealth().row(country, stockId) : FeedHealthRow();
     m_health->setText(FeedHealthShortText(row));
     // the whole text, failure included, is one hover away
     m_health->setToolTip(FeedHealthText(row));
@@ -608,11 +622,9 @@ void TPrincipale::FillStockTree()
     const auto place = firstFill ? TQuoteView::GridPlace{} : m_view->gridPlace();
     {
         const QSignalBlocker block(m_tree);
-        m_tree->fill(countries, settings.ColAzioniUp, settings.ColAzioniDown);
-        const FeedHealth health;
-        m_tree->markFailing([&health](const QString &country, int id) {
-            return health.row(country, id).failing;
-        });
+        const FeedHealth &health = feedHealth();
+        m_tree->fill(countries, settings.ColAzioniUp, settings.ColAzioniDown,
+                     [&health](const QString &country, int id) { return health.failing(country, id); });
         QTreeWidgetItem *target = m_tree->nearest(key);
         const bool savedFound = target && key.stockId > 0 && TLAzioni::stockIdOf(target) == key.stockId;
         if (firstFill && !savedFound) {
@@ -721,9 +733,10 @@ void TPrincipale::rebuildSelectedCaption()
         if (!stock)
             return;
         const auto settings = currentSettings().value_or(ImpostazioniRow::Defaults());
-        TLAzioni::setStockCaption(item, StockNodeCaption(stock->Variazione.value_or(0.0), holding->Acquistate,
-                                                         stock->NomeAzione, settings.ColAzioniUp,
-                                                         settings.ColAzioniDown));
+        TLAzioni::setStock(item,
+                           {stock->NomeAzione, TLAzioni::stockIdOf(item), stock->Variazione.value_or(0.0),
+                            holding->Acquistate},
+                           settings.ColAzioniUp, settings.ColAzioniDown);
     } catch (const StoreError &) {
         // the caption keeps what it showed until the next rebuild
     }

@@ -4,10 +4,13 @@
 #include "IMainWindow.h"
 #include "TDownloadOrchestrator.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
+class FeedHealth;
 class QAction;
 class QLabel;
 class QSplitter;
@@ -101,6 +104,8 @@ private:
     void applyTimerSettings(bool enable);
     void updateStatusText();
     void showFeedHealth(const QString &country, int stockId);
+    // the feed health file as last read, read again when it has changed
+    const FeedHealth &feedHealth();
     // the selected leaf's caption after its holding changed: bold while held
     void rebuildSelectedCaption();
     // binds the selected node's country, opens its stock's quote file and shows the period
@@ -121,6 +126,9 @@ private:
     QLabel *m_status = nullptr;
     QLabel *m_source = nullptr; // the quote source of this machine
     QLabel *m_health = nullptr; // the feed health of the selected stock
+    std::unique_ptr<FeedHealth> m_feedHealth;
+    QDateTime m_feedHealthStamp;
+    qint64 m_feedHealthSize = -1;
 
     QSystemTrayIcon *m_tray = nullptr;
     TrayAnimation *m_trayAnimation = nullptr;

@@ -2,12 +2,18 @@
 
 #include "StockTree.h"
 
+#include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <functional>
+#include <vector>
 
-// Draws a node's caption as rich text: the FONT colour and the bold of a stock leaf.
+// Draws a node's caption as its mark-up shows it: a stock leaf's name, bold when held, and its
+// change, both in the leaf's colour; a country or an index in navy. The caption's parts are kept
+// in the node beside the mark-up, so that no node is ever laid out as a rich-text document: a
+// tree of thousands of stocks is measured and drawn with plain font metrics.
 class RichTextDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -15,8 +21,21 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    // what the node draws as rich text: only a stock's caption is mark-up
+    // what the node's caption says as mark-up: only a stock's caption is mark-up
     static QString markup(const QModelIndex &index);
+
+private:
+    // the width of a text in the font, summed from each character's advance, which is measured
+    // once per font: shaping every caption each time the tree lays itself out would cost more
+    // than everything else the tree does
+    int textWidth(const QFont &font, const QString &text) const;
+
+    struct Advances
+    {
+        QFont font;
+        QHash<char16_t, int> of;
+    };
+    mutable std::vector<Advances> m_advances;
 };
 
 // The tree of the portfolio's stocks. Each node carries an integer: the stock's id on a stock
@@ -40,19 +59,21 @@ public:
     // null only in an empty tree
     QTreeWidgetItem *nearest(const NodeKey &key) const;
 
-    void fill(const QList<CountryEntry> &countries, int colAzioniUp, int colAzioniDown);
+    // The tree made anew from the entries, with a warning icon on every stock leaf that failing
+    // names (country as the tree spells it, stock id). The nodes are built before they enter the
+    // tree, which takes them in one insertion, however many there are.
+    void fill(const QList<CountryEntry> &countries, int colAzioniUp, int colAzioniDown,
+              const std::function<bool(const QString &country, int stockId)> &failing = {});
     void setBackground(int colSfondoAzioni);
 
     // the country caption of a node: its own, its parent's or its grandparent's
     static QString countryOf(const QTreeWidgetItem *item);
     static int stockIdOf(const QTreeWidgetItem *item);
     static QString captionOf(const QTreeWidgetItem *item);
-    // a stock leaf's caption rebuilt in place, as after a purchase or a sale
-    static void setStockCaption(QTreeWidgetItem *item, const QString &caption);
-    // a warning icon on every stock leaf whose last download failed, none on the others
-    void markFailing(const std::function<bool(const QString &country, int stockId)> &failing);
+    // a stock leaf's caption made, or rebuilt in place as after a purchase or a sale
+    static void setStock(QTreeWidgetItem *item, const StockEntry &stock, int colAzioniUp, int colAzioniDown);
 
 private:
-    // the node's stock id, and its caption without mark-up for screen readers
-    static void setNodeData(QTreeWidgetItem *item, int stockId);
+    // a country's or an index's caption and the id 0
+    static void setGroup(QTreeWidgetItem *item, const QString &caption);
 };

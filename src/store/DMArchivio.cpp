@@ -162,20 +162,29 @@ void TArchivio::UpdateIndex(const IndexRow &row)
            {row.NomePadre, row.NomeDown, row.TipoDown, row.id});
 }
 
-std::optional<QString> TArchivio::StockWithIndexQuery(const QString &country)
+namespace {
+
+// every stock of the country joined with its index; the columns both tables hold come back
+// named by their table
+QString stocksWithIndexSelect(const QString &canonical)
 {
-    const auto c = CanonicalCountry(country);
-    if (!c)
-        return std::nullopt;
-    const QString p = *c + QStringLiteral("Padre");
-    // the columns both tables hold come back named by their table
     return QStringLiteral(
                "SELECT %1.id AS \"%1.id\", %1.NomeAzione, %1.NomeDown AS \"%1.NomeDown\", "
                "%1.TipoDown AS \"%1.TipoDown\", %1.id_padre, %1.Variazione, %1.UltimoStorico, "
                "%2.id AS \"%2.id\", %2.NomePadre, %2.NomeDown AS \"%2.NomeDown\", "
                "%2.TipoDown AS \"%2.TipoDown\" "
-               "FROM %1 INNER JOIN %2 ON (%1.id_padre = %2.id) WHERE %1.id=?")
-        .arg(*c, p);
+               "FROM %1 INNER JOIN %2 ON (%1.id_padre = %2.id)")
+        .arg(canonical, canonical + QStringLiteral("Padre"));
+}
+
+} // namespace
+
+std::optional<QString> TArchivio::StockWithIndexQuery(const QString &country)
+{
+    const auto c = CanonicalCountry(country);
+    if (!c)
+        return std::nullopt;
+    return stocksWithIndexSelect(*c) + QStringLiteral(" WHERE %1.id=?").arg(*c);
 }
 
 std::optional<StockWithIndexRow> TArchivio::StockWithIndex(const QString &country, int id) const
@@ -187,6 +196,20 @@ std::optional<StockWithIndexRow> TArchivio::StockWithIndex(const QString &countr
     if (!q.next())
         return std::nullopt;
     return StockWithIndexRow{*CanonicalCountry(country), stockFrom(q, 0), indexFrom(q, 7)};
+}
+
+QHash<int, StockWithIndexRow> TArchivio::StocksWithIndex(const QString &country) const
+{
+    QHash<int, StockWithIndexRow> rows;
+    const auto c = CanonicalCountry(country);
+    if (!c)
+        return rows;
+    QSqlQuery q = RunSql(m_db, stocksWithIndexSelect(*c));
+    while (q.next()) {
+        StockWithIndexRow row{*c, stockFrom(q, 0), indexFrom(q, 7)};
+        rows.insert(row.stock.id, std::move(row));
+    }
+    return rows;
 }
 
 QString SanitizeFileName(const QString &text)

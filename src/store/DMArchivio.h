@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -71,6 +72,9 @@ public:
     static std::optional<QString> StockWithIndexQuery(const QString &country);
     // The stock with its index, or nothing when the stock is missing or its index is.
     std::optional<StockWithIndexRow> StockWithIndex(const QString &country, int id) const;
+    // Every stock of the country that has its index, by id, in one statement; nothing when the
+    // country is not in the list.
+    QHash<int, StockWithIndexRow> StocksWithIndex(const QString &country) const;
 
     QSqlDatabase database() const { return m_db; }
 

@@ -84,6 +84,7 @@ TEST(FeedHealthFile, KeepsEachStocksOutcomesAndKnowsWhetherTheLastDownloadFailed
         EXPECT_EQ(row.historyFailing, c.historyFailing) << c.what;
         EXPECT_EQ(row.quoteFailing, c.quoteFailing) << c.what;
         EXPECT_EQ(row.failing, c.historyFailing || c.quoteFailing) << c.what;
+        EXPECT_EQ(FeedHealth(path).failing(QStringLiteral("Italia"), 14), row.failing) << c.what;
         EXPECT_EQ(row.empty(), c.events.isEmpty()) << c.what;
         // another stock of the same country, and the same id in another country, are apart
         EXPECT_TRUE(FeedHealth(path).row(QStringLiteral("Italia"), 15).empty()) << c.what;

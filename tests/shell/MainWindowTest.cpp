@@ -374,6 +374,7 @@ TEST(TPrincipale, AStockWhoseLastDownloadFailedIsMarkedAndItsFeedHealthShownWhil
     health.recordFailure(country(0), id(0), Str(257), now, Feed::History);
     health.recordFailure(country(1), id(1), Str(257), now.addSecs(-60), Feed::Quote);
     health.recordQuote(country(1), id(1), now);
+    ASSERT_TRUE(health.save());
 
     const auto rebuilt = [&] {
         main.FillStockTree();
@@ -413,6 +414,7 @@ TEST(TPrincipale, AStockWhoseLastDownloadFailedIsMarkedAndItsFeedHealthShownWhil
 
     // a later success takes the mark away
     health.recordHistory(country(0), id(0), now.addSecs(1));
+    ASSERT_TRUE(health.save());
     rebuilt();
     EXPECT_TRUE(leaves.at(0)->icon(0).isNull());
 }
