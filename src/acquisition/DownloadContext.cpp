@@ -1,6 +1,7 @@
 #include "DownloadContext.h"
 
 #include "ProgramData.h"
+#include "StoreError.h"
 
 #include <QDir>
 
@@ -15,6 +16,8 @@ DownloadContext::DownloadContext(TProgetto &progetto, TArchivio &archivio, TQuot
     , quotesBaseUrl(QuotesBaseUrl(ConfigIniPath()))
     , source(ReadQuoteSource(ConfigIniPath()))
     , today(QDate::currentDate())
+    , health(std::make_shared<FeedHealth>())
+    , stamps(std::make_shared<RegistryStamps>())
 { }
 
 bool OpenStockQuotes(const DownloadContext &ctx, const StockWithIndexRow &stock)
@@ -29,4 +32,19 @@ bool OpenStockQuotes(const DownloadContext &ctx, const StockWithIndexRow &stock)
         ctx.archivio.SetUltimoStorico(id, QDate());
     });
     return created;
+}
+
+DownloadEnd::~DownloadEnd()
+{
+    try {
+        finish();
+    } catch (const StoreError &) {
+        // the stamps of this download are lost; the next one fetches those stocks again
+    }
+}
+
+void DownloadEnd::finish()
+{
+    m_ctx.health->save();
+    m_ctx.stamps->write(m_ctx.archivio);
 }

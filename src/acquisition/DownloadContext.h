@@ -3,8 +3,10 @@
 #include "DMArchivio.h"
 #include "DMProgetto.h"
 #include "DMQuotazioni.h"
+#include "FeedHealth.h"
 #include "IMainWindow.h"
 #include "Progress.h"
+#include "RegistryStamps.h"
 #include "UServiceAddress.h"
 
 #include <QDate>
@@ -32,6 +34,28 @@ struct DownloadContext
     QString quotesBaseUrl;
     QuoteSource source;
     QDate today;
+    // the feed health, read once when the context is made; each download saves it at its end
+    std::shared_ptr<FeedHealth> health;
+    // the registry's stamps of the download under way
+    std::shared_ptr<RegistryStamps> stamps;
+};
+
+// Saves the context's stamps and feed health when the download ends, however it ends; finish()
+// saves them on the way out of a download that went through, telling of a failure.
+class DownloadEnd
+{
+public:
+    explicit DownloadEnd(const DownloadContext &ctx)
+        : m_ctx(ctx)
+    { }
+    ~DownloadEnd();
+    DownloadEnd(const DownloadEnd &) = delete;
+    DownloadEnd &operator=(const DownloadEnd &) = delete;
+
+    void finish(); // throws StoreError
+
+private:
+    const DownloadContext &m_ctx;
 };
 
 // The tray icon's busy animation for the life of the object, idle again after, failures too.

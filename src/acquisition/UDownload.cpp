@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QUrl>
 
@@ -83,7 +84,7 @@ void perform(Transfer &transfer, CURLM *multi)
             }
             int pending = 0;
             while (CURLMsg *msg = curl_multi_info_read(multi, &pending)) {
-                if (msg->msg == CURLMSG_DONE)
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == h)
                     transfer.result = msg->data.result;
             }
             curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.status);
@@ -93,6 +94,16 @@ void perform(Transfer &transfer, CURLM *multi)
     const std::lock_guard lock(transfer.mutex);
     transfer.finished = true;
     transfer.done.notify_all();
+}
+
+// The handle every request runs in, one at a time: it keeps the connections to the service
+// open between requests, as a browser does, instead of connecting anew for each of the
+// thousands of requests of a download. Null when libcurl cannot be set up.
+CURLM *sharedMulti()
+{
+    static const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(
+        EnsureCurl() ? curl_multi_init() : nullptr, curl_multi_cleanup);
+    return multi.get();
 }
 
 // One GET into the file; true when a whole answer with a success status is there. The request
@@ -109,16 +120,23 @@ bool fetch(const QString &address, QFile &file, long *status = nullptr, bool *un
             *cancelled = true;
         return false;
     }
-    if (!EnsureCurl())
-        return false;
-    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(
-        curl_multi_init(), curl_multi_cleanup);
+    // a request made while another waits (window messages run meanwhile) gets a handle of its
+    // own: one handle never serves two requests at once
+    static std::atomic<bool> sharedInUse { false };
+    const bool shared = !sharedInUse.exchange(true);
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> own(
+        shared || !EnsureCurl() ? nullptr : curl_multi_init(), curl_multi_cleanup);
+    const auto release = qScopeGuard([shared] {
+        if (shared)
+            sharedInUse = false;
+    });
+    CURLM *multi = shared ? sharedMulti() : own.get();
     if (!multi)
         return false;
     Transfer transfer;
     transfer.url = address.toUtf8();
     transfer.limits = CurrentDownloadLimits();
-    std::thread worker(perform, std::ref(transfer), multi.get());
+    std::thread worker(perform, std::ref(transfer), multi);
     bool stopped = false;
     while (!transfer.finished) {
         if (QCoreApplication::instance())
@@ -126,7 +144,7 @@ bool fetch(const QString &address, QFile &file, long *status = nullptr, bool *un
         if (!stopped && DownloadCancelled()) {
             stopped = true;
             transfer.abandoned = true;
-            curl_multi_wakeup(multi.get());
+            curl_multi_wakeup(multi);
         }
         std::unique_lock lock(transfer.mutex);
         transfer.done.wait_for(lock, std::chrono::milliseconds(10), [&] {

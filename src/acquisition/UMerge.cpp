@@ -3,6 +3,7 @@
 #include "DbTransaction.h"
 #include "DownloadErrorLog.h"
 #include "PreparedStatement.h"
+#include "RegistryStamps.h"
 #include "SqlUtil.h"
 #include "StoreError.h"
 #include "ULinguaggi.h"
@@ -128,7 +129,7 @@ QList<int> EvaluateAlerts(const PortafoglioRow &holding, double close,
 }
 
 void MergeQuotes(TQuotazioni &quotes, TArchivio &registry, const StockWithIndexRow &stock,
-    const PortafoglioRow &holding, const QStringList &lines)
+    const PortafoglioRow &holding, const QStringList &lines, RegistryStamps *stamps)
 {
     const QSqlDatabase db = quotes.database();
     const QString header = QLatin1Char('\r') + stock.stock.NomeAzione + QStringLiteral(" - ")
@@ -169,7 +170,9 @@ void MergeQuotes(TQuotazioni &quotes, TArchivio &registry, const StockWithIndexR
     }
     transaction.commit();
 
-    if (variation) {
+    if (variation && stamps)
+        stamps->setVariazione(stock.country, stock.stock.id, *variation);
+    else if (variation) {
         registry.BindCountry(stock.country);
         registry.SetVariazione(stock.stock.id, *variation);
     }

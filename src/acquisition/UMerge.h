@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class RegistryStamps;
+
 #include <functional>
 
 // What a history merge made of its lines.
@@ -25,11 +27,12 @@ HistoryMerge MergeHistory(
     TQuotazioni &quotes, int stockId, const QString &country, const QStringList &lines);
 
 // Stores the lines of a current-quote download in the open quote file, overwriting the day's
-// row whatever Imposto says, writes the stock's Variazione into the registry and appends the
-// holding's alert block to DownloadErrorLog. A line that is read only in part or whose date
+// row whatever Imposto says, writes the stock's Variazione into the registry (into stamps when
+// given, which the download writes at its end) and appends the holding's alert block to
+// DownloadErrorLog. A line that is read only in part or whose date
 // cannot be read is skipped. One transaction for the quotes; StoreError on a database error.
 void MergeQuotes(TQuotazioni &quotes, TArchivio &registry, const StockWithIndexRow &stock,
-    const PortafoglioRow &holding, const QStringList &lines);
+    const PortafoglioRow &holding, const QStringList &lines, RegistryStamps *stamps = nullptr);
 
 // The alert strings (51 to 55, in that order) that a split-adjusted close C raises for a
 // holding. highestSincePurchase gives the highest split-adjusted high since the purchase, 0 when

@@ -201,12 +201,12 @@ bool downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock, I
     // a gap is a begun half-year that failed, was unreadable or read in part; one to come is none
     // a single line may be a stray one: the stock is tried again next time, as after a gap
     if (merge.stored > 1 && merge.skipped == 0 && !fetched.gap && !fetched.cancelled)
-        ctx.archivio.SetUltimoStorico(stock.stock.id, ctx.today);
+        ctx.stamps->setUltimoStorico(stock.country, stock.stock.id, ctx.today);
     offerNewSplits(ctx, stock.stock.NomeAzione, fetched.splits);
     // the half-years fetched whole are kept; the stock is neither sound nor failing
     if (fetched.cancelled)
         return false;
-    FeedHealth health;
+    FeedHealth &health = *ctx.health;
     if (fetched.gap) {
         health.recordFailure(stock.country, stock.stock.id, fetched.failure,
             QDateTime::currentDateTime(), Feed::History);
@@ -232,6 +232,7 @@ bool AScaricaDatiExecute(const DownloadContext &ctx, bool forceHistoryRefresh)
     if (ctx.mainWindow.mainWindowVisible())
         progress->show();
     TrayBusy busy(ctx.mainWindow);
+    DownloadEnd end(ctx);
     const CancellableDownloads cancellable(*progress);
     progress->keepAlive();
 
@@ -248,6 +249,7 @@ bool AScaricaDatiExecute(const DownloadContext &ctx, bool forceHistoryRefresh)
         progress->stepInner();
         progress->keepAlive();
     }
+    end.finish();
     if (!progress->cancelled())
         return true;
     ReportCancelledDownload();

@@ -28,7 +28,7 @@ bool downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
         stock.stock.NomeDown, ScratchFilePath(), stock.stock.NomeAzione, &notATable);
     if (outcome == DownloadOutcome::Cancelled)
         return false;
-    FeedHealth health;
+    FeedHealth &health = *ctx.health;
     const QDateTime now = QDateTime::currentDateTime();
     if (!QFileInfo::exists(ScratchFilePath())) {
         QString failure = Str(50) + QLatin1Char(' ') + stock.stock.NomeAzione;
@@ -40,7 +40,7 @@ bool downloadStock(const DownloadContext &ctx, const StockWithIndexRow &stock,
         return true;
     }
     const QStringList lines = ReadResponseLines(ScratchFilePath());
-    MergeQuotes(ctx.quotazioni, ctx.archivio, stock, row, lines);
+    MergeQuotes(ctx.quotazioni, ctx.archivio, stock, row, lines, ctx.stamps.get());
     RemoveScratchFile();
     // an HTML page or an empty answer has no line a quote can be read from
     const bool readable = std::any_of(lines.begin(), lines.end(),
@@ -62,6 +62,8 @@ bool AScaricaRealExecute(const DownloadContext &ctx)
     bool cancelled = false;
     {
         TrayBusy busy(ctx.mainWindow);
+        // written before the tree, which shows them, is built again
+        DownloadEnd end(ctx);
         const std::unique_ptr<IProgress> progress = ctx.newProgress();
         progress->setCaption(StrPlain(24));
         progress->setOuterRange(int(rows.size()));
@@ -89,6 +91,7 @@ bool AScaricaRealExecute(const DownloadContext &ctx)
             progress->keepAlive();
         }
         cancelled = progress->cancelled();
+        end.finish();
     }
     // the quotes stored before the stop are shown
     ctx.mainWindow.FillStockTree();

@@ -64,8 +64,9 @@ void TAttesaDoppio::setCaption(const QString &text)
 
 void TAttesaDoppio::setOuterText(const QString &text)
 {
+    // painted with the next window messages, which every request lets run: a repaint here
+    // would draw the window once per stock and per year
     m_label1->setText(text);
-    m_label1->repaint();
 }
 
 void TAttesaDoppio::setOuterRange(int maximum)
@@ -86,7 +87,6 @@ void TAttesaDoppio::stepOuter()
 void TAttesaDoppio::setInnerText(const QString &text)
 {
     m_label2->setText(text);
-    m_label2->repaint();
 }
 
 void TAttesaDoppio::setInnerRange(int maximum)
