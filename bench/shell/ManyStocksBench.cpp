@@ -29,7 +29,9 @@
 #include <curl/curl.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <spawn.h>
@@ -221,14 +223,33 @@ BENCHMARK(BM_TreeRebuild)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
+// the process's resident memory, in megabytes
+double residentMegabytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 void BM_StartUp(benchmark::State &state)
 {
     root(int(state.range(0)));
+    double resident = 0;
     for (auto _ : state) {
         Program program;
         benchmark::DoNotOptimize(program.window.get());
+        state.PauseTiming();
+        resident = std::max(resident, residentMegabytes());
+        state.ResumeTiming();
     }
     state.counters["stocks"] = double(state.range(0));
+    // the whole process with the main window open, after the root was made
+    state.counters["resident_MB"] = resident;
 }
 BENCHMARK(BM_StartUp)
     ->Arg(0)
@@ -359,6 +380,67 @@ void BM_DailyUpdateBareRequests(benchmark::State &state)
     state.counters["requests"] = 3.0 * n;
 }
 BENCHMARK(BM_DailyUpdateBareRequests)
+    ->Arg(125)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// What storing the same answers costs at the least: each stock's quote file opened, the rows of
+// the current year written in one transaction, then the day's quote in another, through the
+// prepared sqlite3 C API and with the files synced as the program syncs them.
+void BM_DailyUpdateRawStores(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    root(n);
+    QStringList files;
+    for (const QString &country : CountryList()) {
+        const QDir folder(QuoteFolder(country));
+        for (const QString &name : folder.entryList({QStringLiteral("*.tvr")}, QDir::Files))
+            files << folder.filePath(name);
+    }
+    const char *upsert = "INSERT INTO Valute (id_azione, Nazione, Massimo, Minimo, Apertura, "
+                         "Chiusura, Data, Volume) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                         "ON CONFLICT (Data) DO UPDATE SET Massimo = excluded.Massimo, "
+                         "Minimo = excluded.Minimo, Apertura = excluded.Apertura, "
+                         "Chiusura = excluded.Chiusura, Volume = excluded.Volume";
+    QList<QByteArray> days;
+    for (QDate day(kToday.year(), 1, 1); day <= kToday; day = day.addDays(1)) {
+        if (day.dayOfWeek() <= 5)
+            days << day.toString(Qt::ISODate).toLatin1();
+    }
+    const auto store = [&](sqlite3 *db, qsizetype rows) {
+        exec(db, "BEGIN");
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, upsert, -1, &statement, nullptr);
+        for (qsizetype i = days.size() - rows; i < days.size(); ++i) {
+            sqlite3_bind_int(statement, 1, 1);
+            sqlite3_bind_text(statement, 2, "Italia", -1, SQLITE_STATIC);
+            for (int c = 3; c <= 6; ++c)
+                sqlite3_bind_double(statement, c, 20.0 + c + i / 100.0);
+            sqlite3_bind_text(statement, 7, days.at(i).constData(), -1, SQLITE_STATIC);
+            sqlite3_bind_double(statement, 8, 100000.0 + i);
+            sqlite3_step(statement);
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+        exec(db, "COMMIT");
+    };
+    for (auto _ : state) {
+        for (const QString &file : std::as_const(files)) {
+            const Database history(file);
+            store(history.db, days.size());
+        }
+        for (const QString &file : std::as_const(files)) {
+            const Database quote(file);
+            store(quote.db, 1);
+        }
+    }
+    state.counters["files"] = double(files.size());
+}
+BENCHMARK(BM_DailyUpdateRawStores)
     ->Arg(125)
     ->Arg(500)
     ->Arg(1000)

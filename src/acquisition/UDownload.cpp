@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -96,15 +97,73 @@ void perform(Transfer &transfer, CURLM *multi)
     transfer.done.notify_all();
 }
 
-// The handle every request runs in, one at a time: it keeps the connections to the service
-// open between requests, as a browser does, instead of connecting anew for each of the
-// thousands of requests of a download. Null when libcurl cannot be set up.
-CURLM *sharedMulti()
+// The thread the requests run on, one at a time, kept for the life of the program with its
+// handle: the handle keeps the connections to the service open between requests, as a browser
+// does, and neither a thread nor a connection is made anew for each of the thousands of
+// requests of a download.
+class TransferThread
 {
-    static const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(
-        EnsureCurl() ? curl_multi_init() : nullptr, curl_multi_cleanup);
-    return multi.get();
-}
+public:
+    // null when libcurl cannot be set up
+    static TransferThread *instance()
+    {
+        static const std::unique_ptr<TransferThread> thread = [] {
+            CURLM *multi = EnsureCurl() ? curl_multi_init() : nullptr;
+            return multi ? std::unique_ptr<TransferThread>(new TransferThread(multi)) : nullptr;
+        }();
+        return thread.get();
+    }
+
+    ~TransferThread()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        curl_multi_cleanup(m_multi);
+    }
+
+    CURLM *multi() const { return m_multi; }
+
+    // the transfer runs on the thread; the caller waits for its end as for any transfer
+    void start(Transfer &transfer)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_job = &transfer;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    explicit TransferThread(CURLM *multi)
+        : m_multi(multi)
+        , m_thread([this] { run(); })
+    { }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_job; });
+            if (m_stop)
+                return;
+            Transfer *job = std::exchange(m_job, nullptr);
+            lock.unlock();
+            perform(*job, m_multi);
+            lock.lock();
+        }
+    }
+
+    CURLM *m_multi;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    Transfer *m_job = nullptr;
+    bool m_stop = false;
+    std::thread m_thread; // last: it starts once the rest is there
+};
 
 // One GET into the file; true when a whole answer with a success status is there. The request
 // runs on a thread of its own while window messages, input included, run here: the long
@@ -120,23 +179,28 @@ bool fetch(const QString &address, QFile &file, long *status = nullptr, bool *un
             *cancelled = true;
         return false;
     }
-    // a request made while another waits (window messages run meanwhile) gets a handle of its
-    // own: one handle never serves two requests at once
+    // a request made while another waits (window messages run meanwhile) gets a thread and a
+    // handle of its own: the program's thread runs one request at a time
     static std::atomic<bool> sharedInUse { false };
     const bool shared = !sharedInUse.exchange(true);
-    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> own(
-        shared || !EnsureCurl() ? nullptr : curl_multi_init(), curl_multi_cleanup);
     const auto release = qScopeGuard([shared] {
         if (shared)
             sharedInUse = false;
     });
-    CURLM *multi = shared ? sharedMulti() : own.get();
+    TransferThread *thread = shared ? TransferThread::instance() : nullptr;
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> own(
+        thread || !EnsureCurl() ? nullptr : curl_multi_init(), curl_multi_cleanup);
+    CURLM *multi = thread ? thread->multi() : own.get();
     if (!multi)
         return false;
     Transfer transfer;
     transfer.url = address.toUtf8();
     transfer.limits = CurrentDownloadLimits();
-    std::thread worker(perform, std::ref(transfer), multi);
+    std::thread worker;
+    if (thread)
+        thread->start(transfer);
+    else
+        worker = std::thread(perform, std::ref(transfer), multi);
     bool stopped = false;
     while (!transfer.finished) {
         if (QCoreApplication::instance())
@@ -151,7 +215,10 @@ bool fetch(const QString &address, QFile &file, long *status = nullptr, bool *un
             return transfer.finished.load();
         });
     }
-    worker.join();
+    if (worker.joinable())
+        worker.join();
+    // the thread is through with the transfer once it lets go of its lock
+    { const std::lock_guard lock(transfer.mutex); }
     if (cancelled)
         *cancelled = stopped;
     if (status)

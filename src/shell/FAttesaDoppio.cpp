@@ -47,6 +47,10 @@ TAttesaDoppio::TAttesaDoppio(QWidget *mainWindow)
     layout->addLayout(buttons);
     for (QProgressBar *bar : {m_bar1, m_bar2})
         bar->setFixedHeight(16);
+    // a label of a fixed size takes a new text without laying the window out again: a download
+    // changes them several times per stock
+    for (QLabel *label : {m_label1, m_label2})
+        label->setFixedSize(289, label->sizeHint().height());
     setFixedSize(302, 117);
 }
 
