@@ -253,6 +253,7 @@ void BM_StartUp(benchmark::State &state)
 }
 BENCHMARK(BM_StartUp)
     ->Arg(0)
+    ->Arg(1) // the cost of a stock shown at start, whatever the number of stocks
     ->Arg(500)
     ->Arg(2000)
     ->MeasureProcessCPUTime()
