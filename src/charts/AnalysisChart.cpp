@@ -1,5 +1,8 @@
 #include "AnalysisChart.h"
 
+#include "ColumnBars.h"
+#include "ColumnFinancial.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -87,13 +90,13 @@ AnalysisChart::AnalysisChart(QWidget *parent)
     m_volumeRect->axis(QCPAxis::atLeft)->setTickLabels(false);
     HideAxis(m_indicatorRect->axis(QCPAxis::atTop));
 
-    m_candles = new QCPFinancial(bottom(), m_priceRect->axis(QCPAxis::atLeft));
+    m_candles = new ColumnFinancial(bottom(), m_priceRect->axis(QCPAxis::atLeft));
     m_candles->setWidthType(QCPFinancial::wtPlotCoords);
     m_candles->setWidth(0.6);
     m_candles->setTwoColored(true);
     m_closeLine = new QCPGraph(bottom(), m_priceRect->axis(QCPAxis::atLeft));
     m_closeLine->setPen(QPen(QColor(0, 0, 128), 1.5));
-    m_volumes = new QCPBars(m_volumeRect->axis(QCPAxis::atBottom), volumeAxis());
+    m_volumes = new ColumnBars(m_volumeRect->axis(QCPAxis::atBottom), volumeAxis());
     m_volumes->setWidthType(QCPBars::wtPlotCoords);
     m_volumes->setWidth(0.5);
     m_volumes->setPen(QPen(kVolumeColor));
@@ -106,7 +109,7 @@ AnalysisChart::AnalysisChart(QWidget *parent)
     };
     m_lines[MacdLine] = graph(m_indicatorRect, Qt::yellow);
     m_lines[MacdSignal] = graph(m_indicatorRect, Qt::green);
-    auto *histogram = new QCPBars(m_indicatorRect->axis(QCPAxis::atBottom), indicatorAxis());
+    auto *histogram = new ColumnBars(m_indicatorRect->axis(QCPAxis::atBottom), indicatorAxis());
     histogram->setWidthType(QCPBars::wtPlotCoords);
     histogram->setWidth(0.5);
     m_lines[MacdHistogram] = histogram;
