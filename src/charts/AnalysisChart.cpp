@@ -55,6 +55,11 @@ void CandleTicker::generate(const QCPRange &range, const QLocale &locale, QChar,
 AnalysisChart::AnalysisChart(QWidget *parent)
     : QCustomPlot(parent)
 {
+    // QCustomPlot queues a replot as it is made: this chart replots when it is shown, at the size
+    // it is shown at (replotShown)
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    // one paint buffer, the size of the chart: nothing is redrawn on a layer of its own
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     plotLayout()->clear();
     m_title = new QCPTextElement(this, QString(), QFont(font().family(), -1, QFont::Bold));
     plotLayout()->addElement(0, 0, m_title);
@@ -437,6 +442,28 @@ QVector<QString> AnalysisChart::bottomTexts() const
     QVector<QString> texts;
     m_ticker->generate(bottom()->range(), locale(), QLatin1Char('g'), 6, ticks, nullptr, &texts);
     return texts;
+}
+
+void AnalysisChart::replotShown()
+{
+    m_stale = !isVisible();
+    if (!m_stale)
+        replot();
+}
+
+void AnalysisChart::resizeEvent(QResizeEvent *event)
+{
+    // replots at the new size
+    QCustomPlot::resizeEvent(event);
+    m_stale = false;
+}
+
+void AnalysisChart::showEvent(QShowEvent *event)
+{
+    QCustomPlot::showEvent(event);
+    // shown at the size it had: no resize has replotted it
+    if (m_stale)
+        replotShown();
 }
 
 void AnalysisChart::mouseReleaseEvent(QMouseEvent *event)

@@ -91,12 +91,18 @@ public:
     // the texts the bottom axis writes at its ticks now
     QVector<QString> bottomTexts() const;
 
+    // Replots now when the chart is on screen; a hidden chart replots once, when it is shown, at
+    // the size it is shown at: a window that loads before it shows draws its history once.
+    void replotShown();
+
 signals:
     // the user has panned with the mouse
     void userMoved();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QCPAxis *bottom() const { return m_priceRect->axis(QCPAxis::atBottom); }
@@ -121,4 +127,5 @@ private:
     PaneLayout m_layout;
     bool m_volumesShown = true;
     double m_cursor = 0;
+    bool m_stale = false; // a replot was left for when the chart is shown
 };

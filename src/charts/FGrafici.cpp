@@ -160,7 +160,7 @@ ColorBox *TGrafici::addColor(QWidget *page, const QString &name, int text,
     connect(box, &ColorBox::colorChanged, this, [this, recoloured](int stored) {
         for (AnalysisChart::IndicatorLine line : recoloured)
             m_chart->setLineColor(line, ColorFromStored(stored));
-        m_chart->replot();
+        m_chart->replotShown();
     });
     static_cast<QFormLayout *>(page->layout())->addRow(Str(text), box);
     m_named[name] = box;
@@ -294,7 +294,7 @@ void TGrafici::LoadChart(const QString &nomeAzione)
     } catch (const StoreError &) {
         // the chart shows what was loaded
     }
-    m_chart->replot();
+    m_chart->replotShown();
 }
 
 void TGrafici::computeMacd()
@@ -399,7 +399,7 @@ void TGrafici::showLines()
     for (const auto &[line, shown] : lines)
         m_chart->setLineVisible(line, shown);
     FitIndicatorAxis();
-    m_chart->replot();
+    m_chart->replotShown();
 }
 
 void TGrafici::CBShowVolumiClick()
@@ -407,7 +407,7 @@ void TGrafici::CBShowVolumiClick()
     // the volume series stays; its pane has no height while hidden
     m_chart->setPanes(
         LayOutPanes(indicator(), m_showVolumes->isChecked()), m_showVolumes->isChecked());
-    m_chart->replot();
+    m_chart->replotShown();
 }
 
 void TGrafici::FitIndicatorAxis()
@@ -440,7 +440,7 @@ void TGrafici::refit()
 {
     m_chart->FitVisibleRange();
     FitIndicatorAxis();
-    m_chart->replot();
+    m_chart->replotShown();
 }
 
 void TGrafici::zoomIn()

@@ -280,6 +280,39 @@ TEST(TGrafici, ZeroPriceRowIsLeftOutAndNumberingRunsOn)
         << "right of the last candle the labels keep their text";
 }
 
+// A window loads before it is shown: its history is drawn once, at the size it is shown at, and
+// what changes while it is hidden is drawn when it shows again.
+TEST(TGrafici, DrawsItsHistoryOnceWhenShownAndChangesMadeWhileHiddenWhenShownAgain)
+{
+    Fixture f;
+    f.addDays(300);
+    TGrafici w(ImpostazioniRow::Defaults());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    int replots = 0;
+    QObject::connect(w.chart(), &QCustomPlot::afterReplot, [&replots] { ++replots; });
+    w.resize(1200, 800);
+    w.open(f.path);
+    w.LoadChart(QStringLiteral("ACME"));
+    w.setIndicator(IEma);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replots, 0) << "nothing drawn while hidden";
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replots, 1);
+    EXPECT_GT(w.chart()->pricePaneRect().width(), w.chart()->width() / 2)
+        << "drawn at the size shown";
+    EXPECT_TRUE(w.chart()->indicatorPaneRect().isNull());
+
+    w.hide();
+    w.setIndicator(IRsi);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replots, 1);
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replots, 2) << "shown again at the same size";
+    EXPECT_FALSE(w.chart()->indicatorPaneRect().isNull()) << "the pane of the indicator chosen";
+}
+
 TEST(TGrafici, MouseOverACandleMovesTheCursorThere)
 {
     Fixture f;
