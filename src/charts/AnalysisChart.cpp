@@ -17,6 +17,18 @@ void HideAxis(QCPAxis *axis)
     axis->setVisible(false);
 }
 
+// an indicator has points only where it is defined: value i at candle i + 1
+template <typename Point> QVector<Point> DefinedPoints(const std::vector<double> &values)
+{
+    QVector<Point> points;
+    points.reserve(static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!std::isnan(values[i]))
+            points << Point(double(i + 1), values[i]);
+    }
+    return points;
+}
+
 } // namespace
 
 void CandleTicker::generate(const QCPRange &range, const QLocale &locale, QChar, int,
@@ -154,31 +166,35 @@ AnalysisChart::AnalysisChart(QWidget *parent)
     setPanes(LayOutPanes(Nessuna, true), true);
 }
 
-void AnalysisChart::setData(const AnalysisData &data)
+void AnalysisChart::setData(std::shared_ptr<const AnalysisData> data)
 {
-    m_data = data;
-    m_labels = data.labels;
-    QVector<double> keys(data.size()), volumes(data.volume.begin(), data.volume.end());
-    for (int i = 0; i < data.size(); ++i)
-        keys[i] = i + 1;
-    m_volumes->setData(keys, volumes, true);
+    m_data = std::move(data);
+    m_labels = m_data->labels;
+    QVector<QCPBarsData> volumes(m_data->size());
+    for (int i = 0; i < m_data->size(); ++i)
+        volumes[i] = QCPBarsData(i + 1, m_data->volume[i]);
+    m_volumes->data()->set(volumes, true);
     rebuildCandles();
 }
 
 void AnalysisChart::rebuildCandles()
 {
-    const int n = m_data.size();
-    QVector<double> keys(n), open(n), high(n), low(n), close(n);
+    // only the series of the style holds the history: a whole history costs a megabyte a series
+    const AnalysisData &d = *m_data;
+    const int n = m_style == Line ? 0 : d.size();
+    QVector<QCPFinancialData> candles(n);
     for (int i = 0; i < n; ++i) {
-        keys[i] = i + 1;
-        open[i] = m_data.open[i];
-        close[i] = m_data.close[i];
         // open-close draws the bodies only
-        high[i] = m_style == OpenClose ? std::max(open[i], close[i]) : m_data.high[i];
-        low[i] = m_style == OpenClose ? std::min(open[i], close[i]) : m_data.low[i];
+        const bool bodies = m_style == OpenClose;
+        candles[i] = QCPFinancialData(i + 1, d.open[i],
+            bodies ? std::max(d.open[i], d.close[i]) : d.high[i],
+            bodies ? std::min(d.open[i], d.close[i]) : d.low[i], d.close[i]);
     }
-    m_candles->setData(keys, open, high, low, close, true);
-    m_closeLine->setData(keys, close, true);
+    m_candles->data()->set(candles, true);
+    QVector<QCPGraphData> closes(m_style == Line ? d.size() : 0);
+    for (int i = 0; i < closes.size(); ++i)
+        closes[i] = QCPGraphData(i + 1, d.close[i]);
+    m_closeLine->data()->set(closes, true);
     m_candles->setChartStyle(
         m_style == CandleBar ? QCPFinancial::csOhlc : QCPFinancial::csCandlestick);
     m_candles->setVisible(m_style != Line);
@@ -218,20 +234,10 @@ void AnalysisChart::setVolumeTitle(const QString &text)
 
 void AnalysisChart::setLine(IndicatorLine line, const std::vector<double> &values)
 {
-    // an indicator has points only where it is defined
-    QVector<double> keys, defined;
-    keys.reserve(static_cast<int>(values.size()));
-    defined.reserve(static_cast<int>(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (std::isnan(values[i]))
-            continue;
-        keys << double(i + 1);
-        defined << values[i];
-    }
     if (auto *graph = qobject_cast<QCPGraph *>(m_lines[line]))
-        graph->setData(keys, defined, true);
+        graph->data()->set(DefinedPoints<QCPGraphData>(values), true);
     else if (auto *bars = qobject_cast<QCPBars *>(m_lines[line]))
-        bars->setData(keys, defined, true);
+        bars->data()->set(DefinedPoints<QCPBarsData>(values), true);
 }
 
 void AnalysisChart::setLineVisible(IndicatorLine line, bool visible)
@@ -321,10 +327,12 @@ void AnalysisChart::FitChartToData(double volumeScale)
     QCPAxis *prices = m_priceRect->axis(QCPAxis::atLeft);
     // a stock without candles shows an empty chart
     for (QCPAxis *axis : { prices, volumeAxis() })
-        axis->setTickLabels(m_data.size() > 0);
+        axis->setTickLabels(m_data->size() > 0);
+    // the candles from the first to the last, each with its width, whichever series shows them
+    const double half = m_candles->width() / 2;
+    bottom()->setRange(
+        m_data->size() > 0 ? QCPRange(1 - half, m_data->size() + half) : QCPRange(0, 1));
     bool found = false;
-    const QCPRange candles = m_candles->getKeyRange(found);
-    bottom()->setRange(found ? candles : QCPRange(0, 1));
     const QCPRange values
         = m_style == Line ? m_closeLine->getValueRange(found) : m_candles->getValueRange(found);
     prices->setRange(found ? values : QCPRange(0, 1));
@@ -346,14 +354,14 @@ void AnalysisChart::FitVisibleRange()
     const auto [first, last] = visibleIndices();
     QList<double> closes;
     for (int i = first; i <= last; ++i)
-        closes << m_data.close[i];
+        closes << m_data->close[i];
     const auto range = FitCloses(closes);
     if (!range)
         return;
     m_priceRect->axis(QCPAxis::atLeft)->setRange(range->lower, range->upper);
     double largest = 0;
     for (int i = first; i <= last; ++i)
-        largest = std::max(largest, m_data.volume[i]);
+        largest = std::max(largest, m_data->volume[i]);
     volumeAxis()->setTicker(QSharedPointer<QCPAxisTicker>::create());
     volumeAxis()->setRange(0, largest);
 }
@@ -367,7 +375,7 @@ std::pair<int, int> AnalysisChart::visibleIndices() const
 {
     const QCPRange view = bottom()->range();
     const int first = std::max(0, static_cast<int>(std::ceil(view.lower)) - 1);
-    const int last = std::min(m_data.size() - 1, static_cast<int>(std::floor(view.upper)) - 1);
+    const int last = std::min(m_data->size() - 1, static_cast<int>(std::floor(view.upper)) - 1);
     return { first, last };
 }
 
@@ -376,7 +384,7 @@ std::optional<int> AnalysisChart::candleAt(const QPointF &pos) const
     if (!m_priceRect->rect().contains(pos.toPoint()))
         return std::nullopt;
     const int i = static_cast<int>(std::lround(bottom()->pixelToCoord(pos.x()))) - 1;
-    if (i < 0 || i >= m_data.size())
+    if (i < 0 || i >= m_data->size())
         return std::nullopt;
     const double halfWidth
         = std::max(3.0, std::abs(bottom()->coordToPixel(1.3) - bottom()->coordToPixel(1)));
@@ -384,8 +392,10 @@ std::optional<int> AnalysisChart::candleAt(const QPointF &pos) const
         return std::nullopt;
     // the candle's shape from its high to its low, a few pixels of slack for thin ones
     const QCPAxis *prices = m_priceRect->axis(QCPAxis::atLeft);
-    const double top = prices->coordToPixel(m_style == Line ? m_data.close[i] : m_data.high[i]) - 4;
-    const double foot = prices->coordToPixel(m_style == Line ? m_data.close[i] : m_data.low[i]) + 4;
+    const double top
+        = prices->coordToPixel(m_style == Line ? m_data->close[i] : m_data->high[i]) - 4;
+    const double foot
+        = prices->coordToPixel(m_style == Line ? m_data->close[i] : m_data->low[i]) + 4;
     if (pos.y() < top || pos.y() > foot)
         return std::nullopt;
     return i;
@@ -433,7 +443,7 @@ QRect AnalysisChart::volumePaneRect() const
 
 int AnalysisChart::candleCount() const
 {
-    return m_candles->data()->size();
+    return m_data->size();
 }
 
 QVector<QString> AnalysisChart::bottomTexts() const

@@ -5,6 +5,7 @@
 #include <qcustomplot.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 // The bottom axis of the analysis chart: candle numbers written as months or days.
@@ -50,7 +51,8 @@ public:
 
     explicit AnalysisChart(QWidget *parent = nullptr);
 
-    void setData(const AnalysisData &data);
+    // the candles, shared with the window that read them
+    void setData(std::shared_ptr<const AnalysisData> data);
     void setStyle(int tipoGrafico);
     void setColors(const QColor &up, const QColor &down);
     void setTitleLine(const QString &text);
@@ -122,7 +124,7 @@ private:
     std::array<QCPItemStraightLine *, 3> m_cursorLines {};
     QStringList m_labels;
     QSharedPointer<CandleTicker> m_ticker;
-    AnalysisData m_data;
+    std::shared_ptr<const AnalysisData> m_data = std::make_shared<const AnalysisData>();
     int m_style = CandleStick;
     PaneLayout m_layout;
     bool m_volumesShown = true;

@@ -419,6 +419,38 @@ TEST(TGrafici, ParametersStartAtTheirValuesAndRecomputeWithoutReloading)
     EXPECT_EQ(defined, 11);
 }
 
+// A window holds the series it shows and no more: an indicator is computed when it is chosen,
+// with its parameters as they stand then.
+TEST(TGrafici, AnIndicatorIsComputedWhenChosenWithItsParametersAsTheyStand)
+{
+    Fixture f;
+    f.addDays(80);
+    TGrafici &w = f.open();
+    const auto hiddenHoldNothing = [&w](const char *when) {
+        for (int i = 0; i < w.chart()->plottableCount(); ++i) {
+            const QCPAbstractPlottable *p = w.chart()->plottable(i);
+            if (const auto *series = dynamic_cast<const QCPPlottableInterface1D *>(p))
+                EXPECT_TRUE(p->visible() || series->dataCount() == 0) << when << " " << i;
+        }
+    };
+    hiddenHoldNothing("opened");
+    w.spin(QStringLiteral("Edit5"))->setValue(70);
+    w.setIndicator(IEma);
+    int emaPoints = 0;
+    for (int i = 0; i < w.chart()->plottableCount(); ++i) {
+        auto *graph = qobject_cast<QCPGraph *>(w.chart()->plottable(i));
+        if (graph && graph->visible() && graph->scatterStyle().shape() == QCPScatterStyle::ssSquare)
+            emaPoints = graph->dataCount();
+    }
+    EXPECT_EQ(emaPoints, 11) << "EMA 70 on 80 candles";
+    hiddenHoldNothing("EMA");
+    w.setIndicator(IMacd);
+    EXPECT_TRUE(w.chart()->lineVisible(AnalysisChart::MacdHistogram));
+    hiddenHoldNothing("MACD");
+    w.setIndicator(Nessuna);
+    hiddenHoldNothing("none");
+}
+
 TEST(TGrafici, ColourBoxRecoloursItsLinesAtOnce)
 {
     Fixture f;
