@@ -13,8 +13,8 @@ void ColumnBars::draw(QCPPainter *painter)
     if (begin != end)
         getPixelWidth(begin->key, lower, upper);
     // stacked or grouped bars stand beside or on others: those are drawn as they are
-    if (!keys || keys->orientation() != Qt::Horizontal || begin == end || barBelow() || barAbove()
-        || barsGroup()
+    if (!keys || keys->orientation() != Qt::Horizontal || begin == end
+        || !PaintsChartPixels(*painter) || barBelow() || barAbove() || barsGroup()
         || !DrawnPerColumn(int(end - begin), keys->coordToPixel(begin->key),
             keys->coordToPixel((end - 1)->key), (upper - lower) / 2)) {
         QCPBars::draw(painter);

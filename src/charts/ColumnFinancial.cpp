@@ -10,6 +10,7 @@ void ColumnFinancial::draw(QCPPainter *painter)
     QCPFinancialDataContainer::const_iterator begin, end;
     getVisibleDataBounds(begin, end);
     if (!keys || keys->orientation() != Qt::Horizontal || begin == end
+        || !PaintsChartPixels(*painter)
         || !DrawnPerColumn(int(end - begin), keys->coordToPixel(begin->key),
             keys->coordToPixel((end - 1)->key),
             getPixelWidth(begin->key, keys->coordToPixel(begin->key)))) {

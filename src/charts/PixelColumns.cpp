@@ -14,6 +14,11 @@ int RectangleColumn(double x)
     return static_cast<int>(std::floor(x));
 }
 
+bool PaintsChartPixels(const QCPPainter &painter)
+{
+    return !painter.modes().testFlag(QCPPainter::pmVectorized) && !painter.transform().isScaling();
+}
+
 bool DrawnPerColumn(int count, double first, double last, double halfWidth)
 {
     return std::abs(halfWidth) < kColumnPlace

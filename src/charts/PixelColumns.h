@@ -18,6 +18,10 @@ int RectangleColumn(double x);
 // and its body, its ticks or a bar's edges stay in it while they reach less than this either side.
 inline constexpr double kColumnPlace = 0.25;
 
+// Whether the painter lays the chart's pixels one to one on its device: a printed page or a
+// vector file has finer columns than the chart, and gets every point.
+bool PaintsChartPixels(const QCPPainter &painter);
+
 // Whether count points from the pixel first to the pixel last, each reaching halfWidth pixels
 // either side of its own, are drawn one per column: they outnumber the columns they span, and
 // they are narrow enough to stay in their column.

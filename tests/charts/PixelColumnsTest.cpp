@@ -241,18 +241,39 @@ TEST(ColumnFinancial, ManyCandlesDrawnAsOnePerColumnShowTheExtremesOfTheirDays)
     }
 }
 
-TEST(ColumnFinancial, CandlesWiderThanAPixelAreDrawnAsTheyAre)
+// Where columns would not show the same, every candle is drawn as it is: candles wider than a
+// pixel, and a page (a printer's, scaled up) with finer pixels than the chart.
+TEST(ColumnFinancial, CandlesAreDrawnAsTheyAreWhenWiderThanAPixelOrOnAFinerPage)
 {
-    const auto days = RandomCandles(300);
-    const QCPRange keys(50, 150), values(60, 140);
-    Plot plain(keys, values), column(keys, values);
-    for (QCPFinancial *candles :
-        { plain.add<QCPFinancial>(), static_cast<QCPFinancial *>(column.add<ColumnFinancial>()) }) {
-        paintCandles(candles, days);
-        candles->setWidthType(QCPFinancial::wtPlotCoords);
-        candles->setWidth(0.6);
+    const auto days = RandomCandles(3000);
+    struct Case
+    {
+        const char *name;
+        QCPRange keys;
+        double scale;
+    };
+    const Case cases[] = { { "wide", QCPRange(50, 150), 1 }, { "page", QCPRange(0, 3001), 2.5 } };
+    for (const Case &c : cases) {
+        const QCPRange values(0, 200);
+        Plot plain(c.keys, values), column(c.keys, values);
+        std::vector<QImage> drawn;
+        for (Plot *plot : { &plain, &column }) {
+            QCPFinancial *candles = plot == &plain
+                ? plot->add<QCPFinancial>()
+                : static_cast<QCPFinancial *>(plot->add<ColumnFinancial>());
+            paintCandles(candles, days);
+            candles->setWidthType(QCPFinancial::wtPlotCoords);
+            candles->setWidth(0.6);
+            QImage image(int(kWidth * c.scale), int(kHeight * c.scale), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QCPPainter painter(&image);
+            painter.scale(c.scale, c.scale);
+            plot->plot.toPainter(&painter, kWidth, kHeight);
+            painter.end();
+            drawn.push_back(image);
+        }
+        EXPECT_TRUE(drawn[0] == drawn[1]) << c.name;
     }
-    EXPECT_EQ(plain.draw(), column.draw());
 }
 
 // Volumes and the MACD histogram: bars up and down from the base, thousands of them.
