@@ -5,17 +5,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
-// "yyyymmdd" without a format parser: it runs once per candle of the longest histories
+// "yyyymmdd" written digit by digit: it runs once per candle of the longest histories
 QString DayLabel(const QDate &day)
 {
-    char text[16];
-    const int n
-        = std::snprintf(text, sizeof text, "%04d%02d%02d", day.year(), day.month(), day.day());
-    return QString::fromLatin1(text, n);
+    int year = day.year(), month = day.month(), date = day.day();
+    if (year < 0 || year > 9999)
+        return QString::asprintf("%04d%02d%02d", year, month, date);
+    QChar text[8];
+    for (int i = 3; i >= 0; --i, year /= 10)
+        text[i] = QLatin1Char(char('0' + year % 10));
+    text[4] = QLatin1Char(char('0' + month / 10));
+    text[5] = QLatin1Char(char('0' + month % 10));
+    text[6] = QLatin1Char(char('0' + date / 10));
+    text[7] = QLatin1Char(char('0' + date % 10));
+    return QString(text, 8);
 }
 
 } // namespace
