@@ -210,7 +210,7 @@ BENCHMARK(BM_ReplotFullZoomOut)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)
 
 // Resident memory and memory in use per window over ten windows open at once on the longest
 // history, each shown and painted; a first window opened and closed fills the caches every
-// window shares (fonts, style, the driver).
+// window shares (fonts, style, the driver), and memory freed before is given back first.
 void BM_TenOpenWindows(benchmark::State &state)
 {
     LongQuoteFile &f = fixture();
@@ -218,6 +218,8 @@ void BM_TenOpenWindows(benchmark::State &state)
     openPainted(f.path).reset();
     QApplication::processEvents();
     for (auto _ : state) {
+        // what earlier cases freed and the allocator kept would hide the windows' growth
+        malloc_trim(0);
         const double before = residentKiB();
         const double heapBefore = heapInUseKiB();
         std::vector<std::unique_ptr<TGrafici>> windows;

@@ -429,8 +429,9 @@ TEST(TGrafici, AnIndicatorIsComputedWhenChosenWithItsParametersAsTheyStand)
     const auto hiddenHoldNothing = [&w](const char *when) {
         for (int i = 0; i < w.chart()->plottableCount(); ++i) {
             const QCPAbstractPlottable *p = w.chart()->plottable(i);
-            if (const auto *series = dynamic_cast<const QCPPlottableInterface1D *>(p))
+            if (const auto *series = dynamic_cast<const QCPPlottableInterface1D *>(p)) {
                 EXPECT_TRUE(p->visible() || series->dataCount() == 0) << when << " " << i;
+            }
         }
     };
     hiddenHoldNothing("opened");
