@@ -59,10 +59,7 @@ double heapInUseKiB()
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(QWidget *watched)
-    {
-        watched->installEventFilter(this);
-    }
+    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
     int paints = 0;
 
 protected:

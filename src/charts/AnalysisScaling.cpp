@@ -11,7 +11,8 @@ namespace {
 // "yyyymmdd" written digit by digit: it runs once per candle of the longest histories
 QString DayLabel(const QDate &day)
 {
-    int year = day.year(), month = day.month(), date = day.day();
+    int year = 0, month = 0, date = 0;
+    day.getDate(&year, &month, &date);
     if (year < 0 || year > 9999)
         return QString::asprintf("%04d%02d%02d", year, month, date);
     QChar text[8];
