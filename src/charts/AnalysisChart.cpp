@@ -68,7 +68,7 @@ AnalysisChart::AnalysisChart(QWidget *parent)
     : QCustomPlot(parent)
 {
     // QCustomPlot queues a replot as it is made: this chart replots when it is shown, at the size
-    // it is shown at (replotShown)
+    // it is shown at (replotShown); a queued replot asked for before then is that one
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     // one paint buffer, the size of the chart: nothing is redrawn on a layer of its own
     layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
