@@ -1,5 +1,8 @@
 #include "AnalysisChart.h"
 
+#include "ColumnBars.h"
+#include "ColumnFinancial.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,6 +15,18 @@ const QColor kCursorColor(0, 0, 255);
 void HideAxis(QCPAxis *axis)
 {
     axis->setVisible(false);
+}
+
+// an indicator has points only where it is defined: value i at candle i + 1
+template <typename Point> QVector<Point> DefinedPoints(const std::vector<double> &values)
+{
+    QVector<Point> points;
+    points.reserve(static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!std::isnan(values[i]))
+            points << Point(double(i + 1), values[i]);
+    }
+    return points;
 }
 
 } // namespace
@@ -52,6 +67,11 @@ void CandleTicker::generate(const QCPRange &range, const QLocale &locale, QChar,
 AnalysisChart::AnalysisChart(QWidget *parent)
     : QCustomPlot(parent)
 {
+    // QCustomPlot queues a replot as it is made: this chart replots when it is shown, at the size
+    // it is shown at (replotShown); a queued replot asked for before then is that one
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    // one paint buffer, the size of the chart: nothing is redrawn on a layer of its own
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     plotLayout()->clear();
     m_title = new QCPTextElement(this, QString(), QFont(font().family(), -1, QFont::Bold));
     plotLayout()->addElement(0, 0, m_title);
@@ -87,13 +107,13 @@ AnalysisChart::AnalysisChart(QWidget *parent)
     m_volumeRect->axis(QCPAxis::atLeft)->setTickLabels(false);
     HideAxis(m_indicatorRect->axis(QCPAxis::atTop));
 
-    m_candles = new QCPFinancial(bottom(), m_priceRect->axis(QCPAxis::atLeft));
+    m_candles = new ColumnFinancial(bottom(), m_priceRect->axis(QCPAxis::atLeft));
     m_candles->setWidthType(QCPFinancial::wtPlotCoords);
     m_candles->setWidth(0.6);
     m_candles->setTwoColored(true);
     m_closeLine = new QCPGraph(bottom(), m_priceRect->axis(QCPAxis::atLeft));
     m_closeLine->setPen(QPen(QColor(0, 0, 128), 1.5));
-    m_volumes = new QCPBars(m_volumeRect->axis(QCPAxis::atBottom), volumeAxis());
+    m_volumes = new ColumnBars(m_volumeRect->axis(QCPAxis::atBottom), volumeAxis());
     m_volumes->setWidthType(QCPBars::wtPlotCoords);
     m_volumes->setWidth(0.5);
     m_volumes->setPen(QPen(kVolumeColor));
@@ -106,7 +126,7 @@ AnalysisChart::AnalysisChart(QWidget *parent)
     };
     m_lines[MacdLine] = graph(m_indicatorRect, Qt::yellow);
     m_lines[MacdSignal] = graph(m_indicatorRect, Qt::green);
-    auto *histogram = new QCPBars(m_indicatorRect->axis(QCPAxis::atBottom), indicatorAxis());
+    auto *histogram = new ColumnBars(m_indicatorRect->axis(QCPAxis::atBottom), indicatorAxis());
     histogram->setWidthType(QCPBars::wtPlotCoords);
     histogram->setWidth(0.5);
     m_lines[MacdHistogram] = histogram;
@@ -146,31 +166,35 @@ AnalysisChart::AnalysisChart(QWidget *parent)
     setPanes(LayOutPanes(Nessuna, true), true);
 }
 
-void AnalysisChart::setData(const AnalysisData &data)
+void AnalysisChart::setData(std::shared_ptr<const AnalysisData> data)
 {
-    m_data = data;
-    m_labels = data.labels;
-    QVector<double> keys(data.size()), volumes(data.volume.begin(), data.volume.end());
-    for (int i = 0; i < data.size(); ++i)
-        keys[i] = i + 1;
-    m_volumes->setData(keys, volumes, true);
+    m_data = std::move(data);
+    m_labels = m_data->labels;
+    QVector<QCPBarsData> volumes(m_data->size());
+    for (int i = 0; i < m_data->size(); ++i)
+        volumes[i] = QCPBarsData(i + 1, m_data->volume[i]);
+    m_volumes->data()->set(volumes, true);
     rebuildCandles();
 }
 
 void AnalysisChart::rebuildCandles()
 {
-    const int n = m_data.size();
-    QVector<double> keys(n), open(n), high(n), low(n), close(n);
+    // only the series of the style holds the history: a whole history costs a megabyte a series
+    const AnalysisData &d = *m_data;
+    const int n = m_style == Line ? 0 : d.size();
+    QVector<QCPFinancialData> candles(n);
     for (int i = 0; i < n; ++i) {
-        keys[i] = i + 1;
-        open[i] = m_data.open[i];
-        close[i] = m_data.close[i];
         // open-close draws the bodies only
-        high[i] = m_style == OpenClose ? std::max(open[i], close[i]) : m_data.high[i];
-        low[i] = m_style == OpenClose ? std::min(open[i], close[i]) : m_data.low[i];
+        const bool bodies = m_style == OpenClose;
+        candles[i] = QCPFinancialData(i + 1, d.open[i],
+            bodies ? std::max(d.open[i], d.close[i]) : d.high[i],
+            bodies ? std::min(d.open[i], d.close[i]) : d.low[i], d.close[i]);
     }
-    m_candles->setData(keys, open, high, low, close, true);
-    m_closeLine->setData(keys, close, true);
+    m_candles->data()->set(candles, true);
+    QVector<QCPGraphData> closes(m_style == Line ? d.size() : 0);
+    for (int i = 0; i < closes.size(); ++i)
+        closes[i] = QCPGraphData(i + 1, d.close[i]);
+    m_closeLine->data()->set(closes, true);
     m_candles->setChartStyle(
         m_style == CandleBar ? QCPFinancial::csOhlc : QCPFinancial::csCandlestick);
     m_candles->setVisible(m_style != Line);
@@ -210,20 +234,10 @@ void AnalysisChart::setVolumeTitle(const QString &text)
 
 void AnalysisChart::setLine(IndicatorLine line, const std::vector<double> &values)
 {
-    // an indicator has points only where it is defined
-    QVector<double> keys, defined;
-    keys.reserve(static_cast<int>(values.size()));
-    defined.reserve(static_cast<int>(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (std::isnan(values[i]))
-            continue;
-        keys << double(i + 1);
-        defined << values[i];
-    }
     if (auto *graph = qobject_cast<QCPGraph *>(m_lines[line]))
-        graph->setData(keys, defined, true);
+        graph->data()->set(DefinedPoints<QCPGraphData>(values), true);
     else if (auto *bars = qobject_cast<QCPBars *>(m_lines[line]))
-        bars->setData(keys, defined, true);
+        bars->data()->set(DefinedPoints<QCPBarsData>(values), true);
 }
 
 void AnalysisChart::setLineVisible(IndicatorLine line, bool visible)
@@ -313,10 +327,12 @@ void AnalysisChart::FitChartToData(double volumeScale)
     QCPAxis *prices = m_priceRect->axis(QCPAxis::atLeft);
     // a stock without candles shows an empty chart
     for (QCPAxis *axis : { prices, volumeAxis() })
-        axis->setTickLabels(m_data.size() > 0);
+        axis->setTickLabels(m_data->size() > 0);
+    // the candles from the first to the last, each with its width, whichever series shows them
+    const double half = m_candles->width() / 2;
+    bottom()->setRange(
+        m_data->size() > 0 ? QCPRange(1 - half, m_data->size() + half) : QCPRange(0, 1));
     bool found = false;
-    const QCPRange candles = m_candles->getKeyRange(found);
-    bottom()->setRange(found ? candles : QCPRange(0, 1));
     const QCPRange values
         = m_style == Line ? m_closeLine->getValueRange(found) : m_candles->getValueRange(found);
     prices->setRange(found ? values : QCPRange(0, 1));
@@ -338,14 +354,14 @@ void AnalysisChart::FitVisibleRange()
     const auto [first, last] = visibleIndices();
     QList<double> closes;
     for (int i = first; i <= last; ++i)
-        closes << m_data.close[i];
+        closes << m_data->close[i];
     const auto range = FitCloses(closes);
     if (!range)
         return;
     m_priceRect->axis(QCPAxis::atLeft)->setRange(range->lower, range->upper);
     double largest = 0;
     for (int i = first; i <= last; ++i)
-        largest = std::max(largest, m_data.volume[i]);
+        largest = std::max(largest, m_data->volume[i]);
     volumeAxis()->setTicker(QSharedPointer<QCPAxisTicker>::create());
     volumeAxis()->setRange(0, largest);
 }
@@ -359,7 +375,7 @@ std::pair<int, int> AnalysisChart::visibleIndices() const
 {
     const QCPRange view = bottom()->range();
     const int first = std::max(0, static_cast<int>(std::ceil(view.lower)) - 1);
-    const int last = std::min(m_data.size() - 1, static_cast<int>(std::floor(view.upper)) - 1);
+    const int last = std::min(m_data->size() - 1, static_cast<int>(std::floor(view.upper)) - 1);
     return { first, last };
 }
 
@@ -368,7 +384,7 @@ std::optional<int> AnalysisChart::candleAt(const QPointF &pos) const
     if (!m_priceRect->rect().contains(pos.toPoint()))
         return std::nullopt;
     const int i = static_cast<int>(std::lround(bottom()->pixelToCoord(pos.x()))) - 1;
-    if (i < 0 || i >= m_data.size())
+    if (i < 0 || i >= m_data->size())
         return std::nullopt;
     const double halfWidth
         = std::max(3.0, std::abs(bottom()->coordToPixel(1.3) - bottom()->coordToPixel(1)));
@@ -376,8 +392,10 @@ std::optional<int> AnalysisChart::candleAt(const QPointF &pos) const
         return std::nullopt;
     // the candle's shape from its high to its low, a few pixels of slack for thin ones
     const QCPAxis *prices = m_priceRect->axis(QCPAxis::atLeft);
-    const double top = prices->coordToPixel(m_style == Line ? m_data.close[i] : m_data.high[i]) - 4;
-    const double foot = prices->coordToPixel(m_style == Line ? m_data.close[i] : m_data.low[i]) + 4;
+    const double top
+        = prices->coordToPixel(m_style == Line ? m_data->close[i] : m_data->high[i]) - 4;
+    const double foot
+        = prices->coordToPixel(m_style == Line ? m_data->close[i] : m_data->low[i]) + 4;
     if (pos.y() < top || pos.y() > foot)
         return std::nullopt;
     return i;
@@ -425,7 +443,7 @@ QRect AnalysisChart::volumePaneRect() const
 
 int AnalysisChart::candleCount() const
 {
-    return m_candles->data()->size();
+    return m_data->size();
 }
 
 QVector<QString> AnalysisChart::bottomTexts() const
@@ -434,6 +452,28 @@ QVector<QString> AnalysisChart::bottomTexts() const
     QVector<QString> texts;
     m_ticker->generate(bottom()->range(), locale(), QLatin1Char('g'), 6, ticks, nullptr, &texts);
     return texts;
+}
+
+void AnalysisChart::replotShown()
+{
+    m_stale = !isVisible();
+    if (!m_stale)
+        replot();
+}
+
+void AnalysisChart::resizeEvent(QResizeEvent *event)
+{
+    // replots at the new size
+    QCustomPlot::resizeEvent(event);
+    m_stale = false;
+}
+
+void AnalysisChart::showEvent(QShowEvent *event)
+{
+    QCustomPlot::showEvent(event);
+    // shown at the size it had: no resize has replotted it
+    if (m_stale)
+        replotShown();
 }
 
 void AnalysisChart::mouseReleaseEvent(QMouseEvent *event)

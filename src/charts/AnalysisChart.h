@@ -5,6 +5,7 @@
 #include <qcustomplot.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 // The bottom axis of the analysis chart: candle numbers written as months or days.
@@ -50,7 +51,8 @@ public:
 
     explicit AnalysisChart(QWidget *parent = nullptr);
 
-    void setData(const AnalysisData &data);
+    // the candles, shared with the window that read them
+    void setData(std::shared_ptr<const AnalysisData> data);
     void setStyle(int tipoGrafico);
     void setColors(const QColor &up, const QColor &down);
     void setTitleLine(const QString &text);
@@ -91,12 +93,18 @@ public:
     // the texts the bottom axis writes at its ticks now
     QVector<QString> bottomTexts() const;
 
+    // Replots now when the chart is on screen; a hidden chart replots once, when it is shown, at
+    // the size it is shown at: a window that loads before it shows draws its history once.
+    void replotShown();
+
 signals:
     // the user has panned with the mouse
     void userMoved();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QCPAxis *bottom() const { return m_priceRect->axis(QCPAxis::atBottom); }
@@ -116,9 +124,10 @@ private:
     std::array<QCPItemStraightLine *, 3> m_cursorLines {};
     QStringList m_labels;
     QSharedPointer<CandleTicker> m_ticker;
-    AnalysisData m_data;
+    std::shared_ptr<const AnalysisData> m_data = std::make_shared<const AnalysisData>();
     int m_style = CandleStick;
     PaneLayout m_layout;
     bool m_volumesShown = true;
     double m_cursor = 0;
+    bool m_stale = false; // a replot was left for when the chart is shown
 };

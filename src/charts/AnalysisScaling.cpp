@@ -5,17 +5,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
-// "yyyymmdd" without a format parser: it runs once per candle of the longest histories
+// "yyyymmdd" written digit by digit: it runs once per candle of the longest histories
 QString DayLabel(const QDate &day)
 {
-    char text[16];
-    const int n
-        = std::snprintf(text, sizeof text, "%04d%02d%02d", day.year(), day.month(), day.day());
-    return QString::fromLatin1(text, n);
+    int year = 0, month = 0, date = 0;
+    day.getDate(&year, &month, &date);
+    if (year < 0 || year > 9999)
+        return QString::asprintf("%04d%02d%02d", year, month, date);
+    QChar text[8];
+    for (int i = 3; i >= 0; --i, year /= 10)
+        text[i] = QLatin1Char(char('0' + year % 10));
+    text[4] = QLatin1Char(char('0' + month / 10));
+    text[5] = QLatin1Char(char('0' + month % 10));
+    text[6] = QLatin1Char(char('0' + date / 10));
+    text[7] = QLatin1Char(char('0' + date % 10));
+    return QString(text, 8);
 }
 
 } // namespace

@@ -62,9 +62,8 @@ QString ColorName(const QColor &color)
 ColorBox::ColorBox(QWidget *parent)
     : QComboBox(parent)
 {
-    setIconSize(QSize(28, 14));
     for (int stored : kColors)
-        addItem(swatch(stored), ColorName(ColorFromStored(stored)), stored);
+        addItem(ColorName(ColorFromStored(stored)), stored);
     connect(this, &QComboBox::activated, this, [this](int) { emit colorChanged(storedColor()); });
 }
 
@@ -72,10 +71,23 @@ void ColorBox::setStoredColor(int stored)
 {
     int at = findData(stored);
     if (at < 0) {
-        addItem(swatch(stored), ColorName(ColorFromStored(stored)), stored);
+        addItem(m_swatches ? swatch(stored) : QIcon(), ColorName(ColorFromStored(stored)), stored);
         at = count() - 1;
     }
     setCurrentIndex(at);
+}
+
+void ColorBox::showEvent(QShowEvent *event)
+{
+    // the swatches, and the list that shows them, are made when the box is first shown: the
+    // analysis window holds a dozen boxes on pages that may never be opened
+    if (!m_swatches) {
+        m_swatches = true;
+        setIconSize(QSize(28, 14));
+        for (int i = 0; i < count(); ++i)
+            setItemIcon(i, swatch(itemData(i).toInt()));
+    }
+    QComboBox::showEvent(event);
 }
 
 int ColorBox::storedColor() const

@@ -19,4 +19,10 @@ public:
 
 signals:
     void colorChanged(int stored);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_swatches = false; // the items show their swatches
 };

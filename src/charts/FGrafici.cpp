@@ -160,7 +160,7 @@ ColorBox *TGrafici::addColor(QWidget *page, const QString &name, int text,
     connect(box, &ColorBox::colorChanged, this, [this, recoloured](int stored) {
         for (AnalysisChart::IndicatorLine line : recoloured)
             m_chart->setLineColor(line, ColorFromStored(stored));
-        m_chart->replot();
+        m_chart->replotShown();
     });
     static_cast<QFormLayout *>(page->layout())->addRow(Str(text), box);
     m_named[name] = box;
@@ -191,17 +191,17 @@ QWidget *TGrafici::buildPages()
         m_named[name] = box;
         return box;
     };
-    const auto recompute = [this](QSpinBox *spin, void (TGrafici::*compute)()) {
-        connect(spin, &QSpinBox::valueChanged, this, [this, compute] {
-            (this->*compute)();
+    const auto recompute = [this](QSpinBox *spin) {
+        connect(spin, &QSpinBox::valueChanged, this, [this] {
+            computeChosen();
             showLines();
         });
     };
     using L = AnalysisChart::IndicatorLine;
     // MACD
-    recompute(addSpin(pages[0], QStringLiteral("Edit1"), 102, 26, 1), &TGrafici::computeMacd);
-    recompute(addSpin(pages[0], QStringLiteral("Edit2"), 103, 12, 1), &TGrafici::computeMacd);
-    recompute(addSpin(pages[0], QStringLiteral("Edit3"), 282, 9, 0), &TGrafici::computeMacd);
+    recompute(addSpin(pages[0], QStringLiteral("Edit1"), 102, 26, 1));
+    recompute(addSpin(pages[0], QStringLiteral("Edit2"), 103, 12, 1));
+    recompute(addSpin(pages[0], QStringLiteral("Edit3"), 282, 9, 0));
     for (QCheckBox *box : { check(pages[0], QStringLiteral("CheckBox2"), 104),
              check(pages[0], QStringLiteral("CheckBox3"), 105) })
         connect(box, &QCheckBox::toggled, this, &TGrafici::showLines);
@@ -209,12 +209,12 @@ QWidget *TGrafici::buildPages()
     addColor(pages[0], QStringLiteral("CBMACDEXP"), 163, { L::MacdSignal });
     addColor(pages[0], QStringLiteral("CBIstogramma"), 164, { L::MacdHistogram });
     // ADX
-    recompute(addSpin(pages[1], QStringLiteral("Edit4"), 102, 14, 1), &TGrafici::computeAdx);
+    recompute(addSpin(pages[1], QStringLiteral("Edit4"), 102, 14, 1));
     addColor(pages[1], QStringLiteral("CBADX"), 165, { L::AdxLine });
     addColor(pages[1], QStringLiteral("CBDMIUp"), 166, { L::AdxUp });
     addColor(pages[1], QStringLiteral("CBDMIDown"), 167, { L::AdxDown });
     // exponential moving average
-    recompute(addSpin(pages[2], QStringLiteral("Edit5"), 102, 10, 1), &TGrafici::computeEma);
+    recompute(addSpin(pages[2], QStringLiteral("Edit5"), 102, 10, 1));
     m_source = new QComboBox(pages[2]);
     m_source->setObjectName(QStringLiteral("ComboBox1"));
     m_source->setAccessibleName(StrPlain(106));
@@ -222,25 +222,25 @@ QWidget *TGrafici::buildPages()
         m_source->addItem(Str(107 + i));
     m_source->setCurrentIndex(0);
     connect(m_source, &QComboBox::currentIndexChanged, this, [this] {
-        computeEma();
+        computeChosen();
         showLines();
     });
     static_cast<QFormLayout *>(pages[2]->layout())->addRow(WithColon(106), m_source);
     addColor(pages[2], QStringLiteral("CBEMA"), 168, { L::EmaLine });
     // RSI, stochastic
-    recompute(addSpin(pages[3], QStringLiteral("EPeriodo"), 102, 10, 1), &TGrafici::computeRsi);
+    recompute(addSpin(pages[3], QStringLiteral("EPeriodo"), 102, 10, 1));
     addColor(pages[3], QStringLiteral("CBRSI"), 169, { L::RsiLine });
-    recompute(addSpin(pages[4], QStringLiteral("Edit6"), 102, 10, 1), &TGrafici::computeStochastic);
+    recompute(addSpin(pages[4], QStringLiteral("Edit6"), 102, 10, 1));
     addColor(pages[4], QStringLiteral("CBStock"), 170, { L::StochLine });
     // Bollinger
-    recompute(addSpin(pages[5], QStringLiteral("Edit7"), 102, 50, 1), &TGrafici::computeBollinger);
+    recompute(addSpin(pages[5], QStringLiteral("Edit7"), 102, 50, 1));
     QSpinBox *deviation = addSpin(pages[5], QStringLiteral("Edit8"), 111, 2, 1);
     // the deviation's caption carries its own colon
     static_cast<QLabel *>(static_cast<QFormLayout *>(pages[5]->layout())->labelForField(deviation))
         ->setText(Str(111));
-    recompute(deviation, &TGrafici::computeBollinger);
+    recompute(deviation);
     connect(check(pages[5], QStringLiteral("CheckBox1"), 112), &QCheckBox::toggled, this, [this] {
-        computeBollinger();
+        computeChosen();
         showLines();
     });
     addColor(pages[5], QStringLiteral("CBBoll"), 171, { L::BollUpper, L::BollLower });
@@ -280,26 +280,57 @@ void TGrafici::LoadChart(const QString &nomeAzione)
     try {
         m_chart->setTitleLine(nomeAzione);
         setWindowTitle(nomeAzione);
-        m_data = LoadChartData(m_quotes.PricedRows());
+        m_data = std::make_shared<const AnalysisData>(LoadChartData(m_quotes.PricedRows()));
         m_chart->setData(m_data);
-        computeMacd();
-        computeAdx();
-        computeEma();
-        computeRsi();
-        computeStochastic();
-        computeBollinger();
-        computeObv();
-        m_chart->FitChartToData(m_data.volumeScale);
+        m_chart->FitChartToData(m_data->volumeScale);
         RGFunzioniClick();
     } catch (const StoreError &) {
         // the chart shows what was loaded
     }
-    m_chart->replot();
+    m_chart->replotShown();
+}
+
+void TGrafici::computeChosen()
+{
+    m_macd = {};
+    m_adx = {};
+    m_ema = {};
+    m_rsi = {};
+    m_stochastic = {};
+    m_bollinger = {};
+    m_obv = {};
+    for (int line = 0; line < AnalysisChart::LineCount; ++line)
+        m_chart->setLine(AnalysisChart::IndicatorLine(line), {});
+    switch (indicator()) {
+    case IMacd:
+        computeMacd();
+        break;
+    case IAdx:
+        computeAdx();
+        break;
+    case IEma:
+        computeEma();
+        break;
+    case IRsi:
+        computeRsi();
+        break;
+    case IStocastico:
+        computeStochastic();
+        break;
+    case IBollinger:
+        computeBollinger();
+        break;
+    case IObv:
+        computeObv();
+        break;
+    default:
+        break;
+    }
 }
 
 void TGrafici::computeMacd()
 {
-    m_macd = Macd(m_data.close, spin(QStringLiteral("Edit1"))->value(),
+    m_macd = Macd(m_data->close, spin(QStringLiteral("Edit1"))->value(),
         spin(QStringLiteral("Edit2"))->value(), spin(QStringLiteral("Edit3"))->value());
     m_chart->setLine(AnalysisChart::MacdLine, m_macd.macd);
     m_chart->setLine(AnalysisChart::MacdSignal, m_macd.signal);
@@ -308,7 +339,7 @@ void TGrafici::computeMacd()
 
 void TGrafici::computeAdx()
 {
-    m_adx = Adx(m_data.high, m_data.low, m_data.close, spin(QStringLiteral("Edit4"))->value());
+    m_adx = Adx(m_data->high, m_data->low, m_data->close, spin(QStringLiteral("Edit4"))->value());
     m_chart->setLine(AnalysisChart::AdxLine, m_adx.adx);
     m_chart->setLine(AnalysisChart::AdxUp, m_adx.plusDi);
     m_chart->setLine(AnalysisChart::AdxDown, m_adx.minusDi);
@@ -317,7 +348,7 @@ void TGrafici::computeAdx()
 void TGrafici::computeEma()
 {
     const std::vector<double> *sources[]
-        = { &m_data.open, &m_data.high, &m_data.low, &m_data.close };
+        = { &m_data->open, &m_data->high, &m_data->low, &m_data->close };
     m_ema = Ema(*sources[std::clamp(m_source->currentIndex(), 0, 3)],
         spin(QStringLiteral("Edit5"))->value());
     m_chart->setLine(AnalysisChart::EmaLine, m_ema);
@@ -325,20 +356,20 @@ void TGrafici::computeEma()
 
 void TGrafici::computeRsi()
 {
-    m_rsi = Rsi(m_data.close, spin(QStringLiteral("EPeriodo"))->value());
+    m_rsi = Rsi(m_data->close, spin(QStringLiteral("EPeriodo"))->value());
     m_chart->setLine(AnalysisChart::RsiLine, m_rsi);
 }
 
 void TGrafici::computeStochastic()
 {
-    m_stochastic
-        = Stochastic(m_data.high, m_data.low, m_data.close, spin(QStringLiteral("Edit6"))->value());
+    m_stochastic = Stochastic(
+        m_data->high, m_data->low, m_data->close, spin(QStringLiteral("Edit6"))->value());
     m_chart->setLine(AnalysisChart::StochLine, m_stochastic);
 }
 
 void TGrafici::computeBollinger()
 {
-    m_bollinger = Bollinger(m_data.close, spin(QStringLiteral("Edit7"))->value(),
+    m_bollinger = Bollinger(m_data->close, spin(QStringLiteral("Edit7"))->value(),
         spin(QStringLiteral("Edit8"))->value(), check(QStringLiteral("CheckBox1"))->isChecked());
     m_chart->setLine(AnalysisChart::BollUpper, m_bollinger.upper);
     m_chart->setLine(AnalysisChart::BollLower, m_bollinger.lower);
@@ -346,7 +377,7 @@ void TGrafici::computeBollinger()
 
 void TGrafici::computeObv()
 {
-    m_obv = OnBalanceVolume(m_data.close, m_data.volume);
+    m_obv = OnBalanceVolume(m_data->close, m_data->volume);
     m_chart->setLine(AnalysisChart::ObvLine, m_obv);
 }
 
@@ -375,6 +406,7 @@ void TGrafici::RGFunzioniClick()
     if (item != Nessuna)
         m_pages->setCurrentIndex(item - 1);
     m_chart->setPanes(LayOutPanes(item, m_showVolumes->isChecked()), m_showVolumes->isChecked());
+    computeChosen();
     showLines();
 }
 
@@ -399,7 +431,7 @@ void TGrafici::showLines()
     for (const auto &[line, shown] : lines)
         m_chart->setLineVisible(line, shown);
     FitIndicatorAxis();
-    m_chart->replot();
+    m_chart->replotShown();
 }
 
 void TGrafici::CBShowVolumiClick()
@@ -407,7 +439,7 @@ void TGrafici::CBShowVolumiClick()
     // the volume series stays; its pane has no height while hidden
     m_chart->setPanes(
         LayOutPanes(indicator(), m_showVolumes->isChecked()), m_showVolumes->isChecked());
-    m_chart->replot();
+    m_chart->replotShown();
 }
 
 void TGrafici::FitIndicatorAxis()
@@ -440,7 +472,7 @@ void TGrafici::refit()
 {
     m_chart->FitVisibleRange();
     FitIndicatorAxis();
-    m_chart->replot();
+    m_chart->replotShown();
 }
 
 void TGrafici::zoomIn()
@@ -484,14 +516,14 @@ bool TGrafici::writePicture(const QString &file)
 
 void TGrafici::showCandle(int i)
 {
-    if (i < 0 || i >= m_data.size())
+    if (i < 0 || i >= m_data->size())
         return;
-    dataLabel(QStringLiteral("LMax"))->setText(NumberText(m_data.high[i]));
-    dataLabel(QStringLiteral("LMin"))->setText(NumberText(m_data.low[i]));
-    dataLabel(QStringLiteral("LOpen"))->setText(NumberText(m_data.open[i]));
-    dataLabel(QStringLiteral("LClose"))->setText(NumberText(m_data.close[i]));
-    dataLabel(QStringLiteral("LVolumi"))->setText(VolumeText(m_data.volume[i], QLocale::system()));
-    dataLabel(QStringLiteral("LData"))->setText(CursorDate(m_data.labels[i]));
+    dataLabel(QStringLiteral("LMax"))->setText(NumberText(m_data->high[i]));
+    dataLabel(QStringLiteral("LMin"))->setText(NumberText(m_data->low[i]));
+    dataLabel(QStringLiteral("LOpen"))->setText(NumberText(m_data->open[i]));
+    dataLabel(QStringLiteral("LClose"))->setText(NumberText(m_data->close[i]));
+    dataLabel(QStringLiteral("LVolumi"))->setText(VolumeText(m_data->volume[i], QLocale::system()));
+    dataLabel(QStringLiteral("LData"))->setText(CursorDate(m_data->labels[i]));
 }
 
 void TGrafici::CGraficoMouseMove(const QPointF &pos)

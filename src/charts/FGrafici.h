@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 
 class IMainWindow;
 class ColorBox;
@@ -50,7 +51,7 @@ public:
     void CGraficoMouseMove(const QPointF &pos);
 
     AnalysisChart *chart() const { return m_chart; }
-    const AnalysisData &data() const { return m_data; }
+    const AnalysisData &data() const { return *m_data; }
     int indicator() const;
     void setIndicator(int item);
     int cursorIndex() const { return m_cursorIndex; }
@@ -74,6 +75,9 @@ private:
     QSpinBox *addSpin(QWidget *page, const QString &name, int text, int value, int minimum);
     ColorBox *addColor(QWidget *page, const QString &name, int text,
         std::initializer_list<AnalysisChart::IndicatorLine> lines);
+    // only the chosen indicator is computed and drawn: every indicator over a whole history
+    // would hold megabytes a window
+    void computeChosen();
     void computeMacd();
     void computeAdx();
     void computeEma();
@@ -86,7 +90,7 @@ private:
     void showCandle(int i);
 
     TQuotazioni m_quotes;
-    AnalysisData m_data;
+    std::shared_ptr<const AnalysisData> m_data = std::make_shared<const AnalysisData>();
     MacdLines m_macd;
     AdxLines m_adx;
     std::vector<double> m_ema, m_rsi, m_stochastic, m_obv;

@@ -280,6 +280,39 @@ TEST(TGrafici, ZeroPriceRowIsLeftOutAndNumberingRunsOn)
         << "right of the last candle the labels keep their text";
 }
 
+// A window loads before it is shown: its history is drawn once, at the size it is shown at, and
+// what changes while it is hidden is drawn when it shows again.
+TEST(TGrafici, DrawsItsHistoryOnceWhenShownAndChangesMadeWhileHiddenWhenShownAgain)
+{
+    Fixture f;
+    f.addDays(300);
+    TGrafici w(ImpostazioniRow::Defaults());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    int replots = 0;
+    QObject::connect(w.chart(), &QCustomPlot::afterReplot, [&replots] { ++replots; });
+    w.resize(1200, 800);
+    w.open(f.path);
+    w.LoadChart(QStringLiteral("ACME"));
+    w.setIndicator(IEma);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replots, 0) << "nothing drawn while hidden";
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replots, 1);
+    EXPECT_GT(w.chart()->pricePaneRect().width(), w.chart()->width() / 2)
+        << "drawn at the size shown";
+    EXPECT_TRUE(w.chart()->indicatorPaneRect().isNull());
+
+    w.hide();
+    w.setIndicator(IRsi);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replots, 1);
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replots, 2) << "shown again at the same size";
+    EXPECT_FALSE(w.chart()->indicatorPaneRect().isNull()) << "the pane of the indicator chosen";
+}
+
 TEST(TGrafici, MouseOverACandleMovesTheCursorThere)
 {
     Fixture f;
@@ -384,6 +417,39 @@ TEST(TGrafici, ParametersStartAtTheirValuesAndRecomputeWithoutReloading)
             defined = graph->dataCount();
     }
     EXPECT_EQ(defined, 11);
+}
+
+// A window holds the series it shows and no more: an indicator is computed when it is chosen,
+// with its parameters as they stand then.
+TEST(TGrafici, AnIndicatorIsComputedWhenChosenWithItsParametersAsTheyStand)
+{
+    Fixture f;
+    f.addDays(80);
+    TGrafici &w = f.open();
+    const auto hiddenHoldNothing = [&w](const char *when) {
+        for (int i = 0; i < w.chart()->plottableCount(); ++i) {
+            const QCPAbstractPlottable *p = w.chart()->plottable(i);
+            if (const auto *series = dynamic_cast<const QCPPlottableInterface1D *>(p)) {
+                EXPECT_TRUE(p->visible() || series->dataCount() == 0) << when << " " << i;
+            }
+        }
+    };
+    hiddenHoldNothing("opened");
+    w.spin(QStringLiteral("Edit5"))->setValue(70);
+    w.setIndicator(IEma);
+    int emaPoints = 0;
+    for (int i = 0; i < w.chart()->plottableCount(); ++i) {
+        auto *graph = qobject_cast<QCPGraph *>(w.chart()->plottable(i));
+        if (graph && graph->visible() && graph->scatterStyle().shape() == QCPScatterStyle::ssSquare)
+            emaPoints = graph->dataCount();
+    }
+    EXPECT_EQ(emaPoints, 11) << "EMA 70 on 80 candles";
+    hiddenHoldNothing("EMA");
+    w.setIndicator(IMacd);
+    EXPECT_TRUE(w.chart()->lineVisible(AnalysisChart::MacdHistogram));
+    hiddenHoldNothing("MACD");
+    w.setIndicator(Nessuna);
+    hiddenHoldNothing("none");
 }
 
 TEST(TGrafici, ColourBoxRecoloursItsLinesAtOnce)

@@ -6,6 +6,7 @@
 #include "FGraficoAndamentoAzioni.h"
 #include "FGraficoStorico.h"
 #include "SqlUtil.h"
+#include "StoredColor.h"
 #include "TestRoot.h"
 #include "ULinguaggi.h"
 
@@ -182,4 +183,22 @@ TEST(ChartAccessibility, ColoursAreSpokenByName)
     for (int i = 0; i < box.count(); ++i)
         names << box.itemText(i);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << "told apart";
+}
+
+// The swatches are made when a box is first shown; every colour has its own then, a colour added
+// later too.
+TEST(ColorBox, EachColourShowsItsSwatchOnceTheBoxIsShown)
+{
+    ColorBox box;
+    box.setStoredColor(0x123456);
+    box.show();
+    box.setStoredColor(0x654321);
+    ASSERT_GE(box.count(), 22);
+    for (int i = 0; i < box.count(); ++i) {
+        const QImage swatch = box.itemIcon(i).pixmap(box.iconSize()).toImage();
+        ASSERT_FALSE(swatch.isNull()) << i;
+        EXPECT_EQ(QColor(swatch.pixel(swatch.width() / 2, swatch.height() / 2)),
+            ColorFromStored(box.itemData(i).toInt()))
+            << i;
+    }
 }
