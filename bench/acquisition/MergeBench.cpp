@@ -1,5 +1,8 @@
 // Merging 13,000 history lines into an empty and into a full quote file, against a raw
 // prepared insert of the same rows in one transaction (through Qt and through SQLite itself).
+// The raw insert gets its rows ready to bind, dates as text included, and a connection without
+// SQLite's own locking, as the program's connections are opened: what it measures is the
+// insert alone, the floor of any merge.
 #include "DMQuotazioni.h"
 #include "DbTransaction.h"
 #include "ProgramData.h"
@@ -25,6 +28,7 @@ struct Fixture
     QTemporaryDir dir;
     QStringList lines;
     QList<HistoryRecord> records;
+    QList<QByteArray> days; // of the records, as ISO text
 
     Fixture()
     {
@@ -44,6 +48,7 @@ struct Fixture
                 + FixedNumber(d.close, 3);
             lines << QString::fromStdString(line);
             records << ParseHistoryLine(lines.last());
+            days << records.last().date.toString(Qt::ISODate).toLatin1();
             if (lines.size() == kLines)
                 break;
         }
@@ -100,31 +105,36 @@ void BM_RawSqlitePreparedInsert(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray path = f.freshFile(++n).toUtf8();
-        state.ResumeTiming();
         sqlite3 *db = nullptr;
-        sqlite3_open(path.constData(), &db);
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+            nullptr);
+        state.ResumeTiming();
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db,
             "INSERT INTO Valute (id_azione, Nazione, Massimo, Minimo, Apertura, Chiusura, Data, "
             "Volume) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             -1, &stmt, nullptr);
-        for (const HistoryRecord &r : f.records) {
-            const QByteArray day = r.date.toString(Qt::ISODate).toLatin1();
+        for (qsizetype i = 0; i < f.records.size(); ++i) {
+            const HistoryRecord &r = f.records.at(i);
             sqlite3_bind_int(stmt, 1, 14);
             sqlite3_bind_text(stmt, 2, "Italia", -1, SQLITE_STATIC);
             sqlite3_bind_double(stmt, 3, r.high);
             sqlite3_bind_double(stmt, 4, r.low);
             sqlite3_bind_double(stmt, 5, r.open);
             sqlite3_bind_double(stmt, 6, r.close);
-            sqlite3_bind_text(stmt, 7, day.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, 7, f.days.at(i).constData(), int(f.days.at(i).size()),
+                SQLITE_STATIC);
             sqlite3_bind_double(stmt, 8, r.volume);
-            sqlite3_step(stmt);
+            if (sqlite3_step(stmt) != SQLITE_DONE)
+                state.SkipWithError("insert");
             sqlite3_reset(stmt);
         }
         sqlite3_finalize(stmt);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
         sqlite3_close(db);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }

@@ -1,12 +1,14 @@
 // The quote view on "Dall'inizio" for a stock with 21,900 rows: from the tab's change to the
-// painted window, against a raw SQLite read of the same rows; and the resident memory of
-// switching between two such stocks 200 times.
+// painted window, against a raw read of the same rows and columns by the view's own statement
+// through SQLite's C interface; and the resident memory of switching between two such stocks
+// 200 times.
 #include "DMProgetto.h"
 #include "DMQuotazioni.h"
 #include "DbTransaction.h"
 #include "FQuoteView.h"
 #include "ProgramData.h"
 #include "QuoteTableModel.h"
+#include "RawSqlite.h"
 #include "SqlUtil.h"
 #include "StageFiles.h"
 
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -51,6 +54,26 @@ void fillQuoteFile(int stock)
     t.commit();
 }
 
+// Counts the paints of a widget: a measured reload must end with the grid painted.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // Two held stocks of 21,900 rows each and the quote view in a window of the main window's size.
 struct Fixture
 {
@@ -60,6 +83,7 @@ struct Fixture
     // deleted by main before the application, or here when the fixture goes first
     QPointer<QWidget> window = new QWidget;
     TQuoteView *view = nullptr;
+    PaintCounter *gridPaints = nullptr;
     int replots = 0;
 
     Fixture()
@@ -99,6 +123,7 @@ struct Fixture
         window->resize(830, 650);
         window->show();
         QObject::connect(view->chart(), &QCustomPlot::afterReplot, view, [this] { ++replots; });
+        gridPaints = new PaintCounter(view->grid()->viewport());
         select(1, kAllRowsTab);
     }
 
@@ -135,27 +160,24 @@ double heapInUseKiB()
     return (m.uordblks + m.hblkhd) / 1024.0;
 }
 
-// the same rows newest first, every value read through QSqlQuery
+// The statement the view runs for the tab, its values written in (the stock has exactly the
+// tab's rows, so the view's second read, of undated rows, never runs), through SQLite's own C
+// interface: the floor no read of these rows can go below.
+const char *const kViewStatement
+    = "SELECT id, id_azione, Nazione, Massimo, Minimo, Apertura, Chiusura, Data, Ora, Volume, "
+      "Split, Imposto FROM Valute WHERE id_azione=1 AND Nazione='Italia' AND Data IS NOT NULL "
+      "ORDER BY Data DESC LIMIT 21900";
+
 void BM_RawRead(benchmark::State &state)
 {
     Fixture &f = fixture();
     f.select(1, kAllRowsTab);
+    RawSqliteRead raw(QuoteFilePath(kCountry, 1), kViewStatement);
     for (auto _ : state) {
-        QSqlQuery q = RunSql(f.quotazioni.database(),
-                             QStringLiteral("SELECT * FROM Valute WHERE id_azione=? AND Nazione=? "
-                                            "ORDER BY Data DESC LIMIT ?"),
-                             {1, kCountry, kRows});
         double sum = 0;
-        int n = 0;
-        while (q.next()) {
-            for (int c = 0; c < 12; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            sum += q.value(6).toDouble();
-            ++n;
-        }
-        benchmark::DoNotOptimize(sum);
-        if (n != kRows)
+        if (raw.run(&sum) != kRows)
             state.SkipWithError("row count");
+        benchmark::DoNotOptimize(sum);
     }
 }
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
@@ -172,23 +194,29 @@ void BM_NewestAllRows(benchmark::State &state)
 }
 BENCHMARK(BM_NewestAllRows)->Unit(benchmark::kMillisecond);
 
-// grid, chart, alert lines and the painted window
+// The tab's change as a click makes it: the rows read, grid, chart and alert lines filled, and
+// the window painted, the grid and the chart replotted included.
 void BM_AllRowsTabToPaintedWindow(benchmark::State &state)
 {
     Fixture &f = fixture();
     f.select(1, kAllRowsTab);
     const int before = f.replots;
+    const int paintsBefore = f.gridPaints->paints;
     for (auto _ : state) {
         f.view->TCMainChange();
         QApplication::processEvents();
     }
     if (f.view->chart()->candleCount() != kRows || f.view->model()->rowCount() != kRows)
         state.SkipWithError("rows");
+    const double gridPaints = double(f.gridPaints->paints - paintsBefore) / state.iterations();
+    if (gridPaints < 1)
+        state.SkipWithError("the grid was not painted at every reload");
     state.counters["replots"] = double(f.replots - before) / state.iterations();
+    state.counters["grid_paints"] = gridPaints;
 }
 BENCHMARK(BM_AllRowsTabToPaintedWindow)->Unit(benchmark::kMillisecond);
 
-// one replot of the chart with every row in it
+// one replot of the chart with every row in it: the chart's share of the reload above
 void BM_ReplotAllRows(benchmark::State &state)
 {
     Fixture &f = fixture();

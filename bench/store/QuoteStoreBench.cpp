@@ -1,9 +1,11 @@
 // Reading a stock's 60 years of quotes with split-adjusted prices, and the close on or before
-// every day of 30 years, each against a raw SQLite read of the same rows.
+// every day of 30 years, each against a raw read of the same rows and columns through SQLite's
+// C interface.
 #include "DMQuotazioni.h"
 #include "DbTransaction.h"
 #include "LongQuoteFile.h"
 #include "ProgramData.h"
+#include "RawSqlite.h"
 #include "SqlUtil.h"
 
 #include <QCoreApplication>
@@ -23,21 +25,25 @@ LongQuoteFile &fixture()
     return f;
 }
 
+// a statement through SQLite's C interface on the long file, every row each time
+void rawRead(benchmark::State &state, const char *sql, int rows)
+{
+    RawSqliteRead raw(fixture().path, sql);
+    for (auto _ : state) {
+        double sum = 0;
+        if (raw.run(&sum) != rows)
+            state.SkipWithError("row count");
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// Valute()'s own statement
 void BM_RawRead(benchmark::State &state)
 {
-    LongQuoteFile &f = fixture();
-    for (auto _ : state) {
-        QSqlQuery q = RunSql(f.quotes.database(), QStringLiteral("SELECT * FROM Valute ORDER BY Data"));
-        double sum = 0;
-        int n = 0;
-        while (q.next()) {
-            sum += q.value(6).toDouble();
-            ++n;
-        }
-        benchmark::DoNotOptimize(sum);
-        if (n != kRows)
-            state.SkipWithError("row count");
-    }
+    rawRead(state,
+        "SELECT id, id_azione, Nazione, Massimo, Minimo, Apertura, Chiusura, Data, Ora, Volume, "
+        "Split, Imposto FROM Valute ORDER BY Data",
+        kRows);
 }
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 
@@ -53,6 +59,17 @@ void BM_ValuteWithSplitPrices(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ValuteWithSplitPrices)->Unit(benchmark::kMillisecond);
+
+// The rows and columns the closes below read, every day of the 30 years having its row, in one
+// pass: the closes look each day up on its own, so their ratio carries a lookup's cost too.
+void BM_RawReadOf30Years(benchmark::State &state)
+{
+    rawRead(state,
+        "SELECT Chiusura, Split FROM Valute WHERE Data >= '1990-01-01' AND Data < '2020-01-01' "
+        "ORDER BY Data",
+        int(QDate(1990, 1, 1).daysTo(QDate(2020, 1, 1))));
+}
+BENCHMARK(BM_RawReadOf30Years)->Unit(benchmark::kMillisecond);
 
 void BM_CloseOnOrBeforeEveryDayOf30Years(benchmark::State &state)
 {

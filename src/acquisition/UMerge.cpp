@@ -75,6 +75,9 @@ HistoryMerge MergeHistory(
     HistoryMerge merge;
     DbTransaction transaction(quotes.database());
     PreparedStatement upsert(quotes.database(), kHistoryUpsert);
+    // every row is the stock's: bound once for them all
+    upsert.bind(1, QVariant(stockId));
+    upsert.bind(2, QVariant(country));
     QDate oldest;
     for (const QString &line : lines) {
         const HistoryRecord r = ParseHistoryLine(line);
@@ -82,7 +85,13 @@ HistoryMerge MergeHistory(
             ++merge.skipped;
             continue;
         }
-        upsert.run({ stockId, country, r.high, r.low, r.open, r.close, SqlDate(r.date), r.volume });
+        upsert.bind(3, r.high);
+        upsert.bind(4, r.low);
+        upsert.bind(5, r.open);
+        upsert.bind(6, r.close);
+        upsert.bind(7, r.date);
+        upsert.bind(8, r.volume);
+        upsert.run();
         ++merge.stored;
         if (!oldest.isValid() || r.date < oldest)
             oldest = r.date;

@@ -109,13 +109,13 @@ QDate readQuoteDate(QStringView field, const QLocale &locale)
 
 } // namespace
 
-QDate ParseServiceDate(const QString &text)
+QDate ParseServiceDate(QStringView text)
 {
     const qsizetype first = text.indexOf(QLatin1Char('-'));
     const qsizetype second = first < 0 ? -1 : text.indexOf(QLatin1Char('-'), first + 1);
     if (second < 0)
         return {};
-    const QStringView view(text);
+    const QStringView view = text;
     const auto y = readInt(view.left(first));
     const auto m = readInt(view.mid(first + 1, second - first - 1));
     const auto d = readInt(view.mid(second + 1));
@@ -128,7 +128,7 @@ HistoryRecord ParseHistoryLine(const QString &line)
 {
     HistoryRecord r;
     FieldCursor cursor(line);
-    r.date = ParseServiceDate(cursor.take(QLatin1Char(',')).toString());
+    r.date = ParseServiceDate(cursor.take(QLatin1Char(',')));
     for (double *target : { &r.open, &r.high, &r.low, &r.close, &r.volume }) {
         const auto value = readNumber(cursor.take(QLatin1Char(',')), QLatin1Char('.'));
         if (!value)

@@ -39,7 +39,7 @@ struct QuoteRecord
 };
 
 // "2005-06-30" or "2005-6-3"; a null date for anything else, impossible days included.
-QDate ParseServiceDate(const QString &text);
+QDate ParseServiceDate(QStringView text);
 // date,open,high,low,close,volume,... with "." as decimal separator
 HistoryRecord ParseHistoryLine(const QString &line);
 // The first line of a history answer: Date,Open,High,Low,Close,Volume,..., in any letter case.

@@ -14,7 +14,10 @@ void MarkInvalid(QWidget *field, QLabel *label)
 
 void ClearInvalid(QWidget *field, QLabel *label)
 {
-    field->setStyleSheet({});
-    if (label)
-        label->setStyleSheet({});
+    // under a parent's style sheet even an empty one restyles the widget: every reload of the
+    // quote view clears five edits
+    for (QWidget *w : {field, static_cast<QWidget *>(label)}) {
+        if (w && !w->styleSheet().isEmpty())
+            w->setStyleSheet({});
+    }
 }

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -301,6 +302,11 @@ void TQuoteView::fitGridColumns()
 
 std::optional<ImpostazioniRow> TQuoteView::settings() const
 {
+    return m_reloadSettings ? *m_reloadSettings : readSettings();
+}
+
+std::optional<ImpostazioniRow> TQuoteView::readSettings() const
+{
     try {
         return m_progetto.Impostazioni();
     } catch (const StoreError &) {
@@ -338,6 +344,8 @@ void TQuoteView::TCMainChange()
 {
     // a threshold typed and not yet written belongs to the holding shown until now
     postHoldingEdits();
+    m_reloadSettings = readSettings();
+    const auto reloaded = qScopeGuard([this] { m_reloadSettings.reset(); });
     QString title = UpperAZ(m_tabs->tabText(m_tabs->currentIndex()));
     m_holding.reset();
     if (stockSelected()) {

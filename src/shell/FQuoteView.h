@@ -111,12 +111,15 @@ private:
     // false when a value could not be read; left: the edit being left, told of its error
     bool writeHolding(QLineEdit *left);
     std::optional<ImpostazioniRow> settings() const;
+    std::optional<ImpostazioniRow> readSettings() const;
 
     TProgetto &m_progetto;
     TQuotazioni &m_quotazioni;
     std::optional<TreeSelection> m_selection;
     std::optional<PortafoglioRow> m_holding;
     double m_volumeAxisMax = 0;
+    // while a reload runs, the settings it read once: its chart and each alert line ask again
+    std::optional<std::optional<ImpostazioniRow>> m_reloadSettings;
 
     QTabBar *m_tabs;
     QStackedWidget *m_chartStack = nullptr;

@@ -92,7 +92,7 @@ QList<QuoteRow> TQuotazioni::select(const QString &tail, const QVariantList &val
     QByteArray nazione;
     QString nazioneText;
     while (q.next()) {
-        QuoteRow r;
+        QuoteRow &r = rows.emplace_back();
         r.id = int(q.integer(0));
         r.id_azione = int(q.integer(1));
         // the rows of a file share their country: one string for them all
@@ -110,7 +110,6 @@ QList<QuoteRow> TQuotazioni::select(const QString &tail, const QVariantList &val
         r.Volume = q.real(9);
         r.Split = q.real(10);
         r.Imposto = q.integer(11) != 0;
-        rows << r;
     }
     return rows;
 }

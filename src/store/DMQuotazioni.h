@@ -33,6 +33,8 @@ struct QuoteRow
     double AperturaSplit() const { return Apertura * factor(); }
     double ChiusuraSplit() const { return Chiusura * factor(); }
 };
+// a whole history is read into one list: it grows by moving bytes, not row by row
+Q_DECLARE_TYPEINFO(QuoteRow, Q_RELOCATABLE_TYPE);
 
 // A day's split-adjusted close.
 struct ClosingPrice

@@ -1,8 +1,8 @@
 #include "DbTransaction.h"
 
 #include "SqlUtil.h"
+#include "SqliteEngine.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -11,10 +11,7 @@ namespace {
 
 bool insideTransaction(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!db.isOpen() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *engine = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *engine = EngineOf(db);
     return engine && sqlite3_get_autocommit(engine) == 0;
 }
 

@@ -34,14 +34,20 @@ constexpr int kBusy = 5, kLocked = 6, kIoError = 10, kCorrupt = 11, kCantOpen = 
 StoreError SqlFailure(const QString &file, const QSqlError &error)
 {
     bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric) & 0xFF; // extended codes keep it low
-    if (numeric && (code == kBusy || code == kLocked))
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    return SqlFailure(file, numeric ? code : -1, errorText(error));
+}
+
+StoreError SqlFailure(const QString &file, int code, const QString &text)
+{
+    const int primary = code < 0 ? code : code & 0xFF; // extended codes keep it low
+    if (primary == kBusy || primary == kLocked)
         return StoreError(QStringLiteral("%1: %2").arg(file,
                               StrOr(20, QStringLiteral("the file is in use by another program"))),
             StoreError::Scope::File);
-    const bool wholeFile
-        = numeric && (code == kIoError || code == kCorrupt || code == kCantOpen || code == kNotADb);
-    return StoreError(QStringLiteral("%1: %2").arg(file, errorText(error)),
+    const bool wholeFile = primary == kIoError || primary == kCorrupt || primary == kCantOpen
+        || primary == kNotADb;
+    return StoreError(QStringLiteral("%1: %2").arg(file, text),
         wholeFile ? StoreError::Scope::File : StoreError::Scope::Statement);
 }
 
@@ -113,9 +119,28 @@ bool HasColumn(const QSqlDatabase &db, const QString &table, const QString &colu
     return q.record().contains(column);
 }
 
+bool SqlDateText(const QDate &date, char (&text)[kSqlDateSize])
+{
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1 || year > 9999)
+        return false;
+    const int digits[] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10, -1,
+                          month / 10,  month % 10,      -1,             day / 10,  day % 10};
+    for (int i = 0; i < kSqlDateSize; ++i)
+        text[i] = digits[i] < 0 ? '-' : char('0' + digits[i]);
+    return true;
+}
+
 QVariant SqlDate(const QDate &date)
 {
-    return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QMetaType(QMetaType::QString));
+    if (!date.isValid())
+        return QVariant(QMetaType(QMetaType::QString));
+    // a merge writes a date a row: Qt's own ISO text goes through a printf
+    char text[kSqlDateSize];
+    if (!SqlDateText(date, text))
+        return QVariant(date.toString(Qt::ISODate));
+    return QVariant(QString::fromLatin1(text, kSqlDateSize));
 }
 
 QVariant SqlTime(const QTime &time)

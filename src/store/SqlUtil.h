@@ -23,6 +23,8 @@ void CloseDatabase(QSqlDatabase &db);
 // use by another program is named with the program's own phrase; that and a damaged or
 // unreadable file fail the whole file (StoreError::fileFailed).
 StoreError SqlFailure(const QString &file, const QSqlError &error);
+// the same from SQLite's own result code (-1 for none) and message
+StoreError SqlFailure(const QString &file, int code, const QString &text);
 
 // Runs one statement with its values bound in order; throws StoreError on failure.
 QSqlQuery RunSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
@@ -32,6 +34,10 @@ bool HasColumn(const QSqlDatabase &db, const QString &table, const QString &colu
 
 // Dates are stored as ISO text, times as HH:MM:SS; empty values as NULL.
 QVariant SqlDate(const QDate &date);
+// SqlDate's text of a day of the years 1 to 9999, YYYY-MM-DD without an ending; false for
+// any other day
+constexpr int kSqlDateSize = 10;
+bool SqlDateText(const QDate &date, char (&text)[kSqlDateSize]);
 QVariant SqlTime(const QTime &time);
 QDate DateFromSql(const QVariant &value);
 QTime TimeFromSql(const QVariant &value);

@@ -1,55 +1,21 @@
 #include "SqliteQuery.h"
 
-#include "StoreError.h"
-
-#include <QSqlDriver>
+#include "SqliteEngine.h"
 
 #include <sqlite3.h>
 
-namespace {
-
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!db.isOpen() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw StoreError(QStringLiteral("%1: not open").arg(db.databaseName()));
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
-} // namespace
-
 SqliteQuery::SqliteQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-    : m_db(handleOf(db))
+    : m_db(EngineOf(db))
     , m_file(db.databaseName())
 {
+    if (!m_db)
+        throw EngineFailure(m_file, m_db);
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr)
         != SQLITE_OK)
         fail();
     for (int i = 0; i < values.size(); ++i) {
-        const QVariant &v = values.at(i);
-        int rc = SQLITE_OK;
-        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
-        case QMetaType::UnknownType:
-            rc = sqlite3_bind_null(m_statement, i + 1);
-            break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(m_statement, i + 1, v.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(m_statement, i + 1, v.toDouble());
-            break;
-        default: {
-            const QByteArray bound = v.toString().toUtf8();
-            rc = sqlite3_bind_text(
-                m_statement, i + 1, bound.constData(), int(bound.size()), SQLITE_TRANSIENT);
-        }
-        }
-        if (rc != SQLITE_OK)
+        if (BindEngineValue(m_statement, i + 1, values.at(i)) != SQLITE_OK)
             fail();
     }
 }
@@ -61,11 +27,11 @@ SqliteQuery::~SqliteQuery()
 
 void SqliteQuery::fail()
 {
-    const QString error = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const StoreError error = EngineFailure(m_file, m_db);
     // a failed constructor runs no destructor
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
-    throw StoreError(QStringLiteral("%1: %2").arg(m_file, error));
+    throw error;
 }
 
 bool SqliteQuery::next()

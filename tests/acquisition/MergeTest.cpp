@@ -92,6 +92,27 @@ TEST_F(Merge, HistoryKeepsOneRowPerDayAndSkipsLinesReadInPart)
     }
 }
 
+// The rows go to the engine as the driver would write them: a day as ISO text whatever its
+// shape in the line, the stock as a whole number, prices and volume as reals, on every row.
+TEST_F(Merge, HistoryStoresDaysAsIsoTextAndEveryRowAsTheStocks)
+{
+    MergeHistory(quotes, 14, QStringLiteral("Italia"),
+        { QStringLiteral("2005-7-1,1,2,0.5,1.5,100,1.5"),
+            QStringLiteral("2005-06-30,12.50,12.80,12.40,12.75,1500000,12.75"),
+            QStringLiteral("1999-12-31,1,2,0.5,1.5,0,1.5") });
+    QSqlQuery q = RunSql(quotes.database(),
+        QStringLiteral("SELECT Data || ' ' || typeof(id_azione) || ' ' || id_azione || ' ' || "
+                       "Nazione || ' ' || typeof(Massimo) || ' ' || typeof(Volume) || ' ' || "
+                       "typeof(Ora) || ' ' || Imposto FROM Valute ORDER BY Data"));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    EXPECT_EQ(rows.join(QLatin1Char('\n')).toStdString(),
+        "1999-12-31 integer 14 Italia real real null 0\n"
+        "2005-06-30 integer 14 Italia real real null 0\n"
+        "2005-07-01 integer 14 Italia real real null 0");
+}
+
 TEST_F(Merge, HistoryLeavesHandFixedPricesAloneButNotTheStockAndCountry)
 {
     addRow("2005-06-30", 99, 100, true, -50);

@@ -17,6 +17,7 @@
 #include "SqlUtil.h"
 #include "Startup.h"
 #include "StockTree.h"
+#include "StoredColor.h"
 #include "TLAzioni.h"
 #include "TestRoot.h"
 #include "ULinguaggi.h"
@@ -330,6 +331,40 @@ TEST(TQuoteView, HoldingEditsPostOnExitAndRefuseWhatIsNoNumber)
     EXPECT_EQ(view->DBDataAcquisto()->text(),
               QLocale().toString(QDate(2024, 2, 1), QLocale::ShortFormat))
         << "the grid's format";
+}
+
+// A reload reads the settings once for its chart and lines; a line drawn later, as a threshold
+// is typed, takes the settings of that moment.
+TEST(TQuoteView, TheChartAndItsLinesTakeTheSettingsOfTheMomentTheyAreDrawn)
+{
+    Fixture f;
+    f.addQuotes(13, {{10, 11, 9, 10}, {10, 12, 9, 11}});
+    const auto save = [&](int style, int up, int down) {
+        ImpostazioniRow settings = f.m.progetto->Impostazioni().value_or(ImpostazioniRow::Defaults());
+        settings.TipoGrafico = style;
+        settings.ColAzioniUp = up;
+        settings.ColAzioniDown = down;
+        f.m.progetto->SaveSettings(settings);
+    };
+    save(CandleChart::Line, StoredFromColor(QColor(1, 2, 3)), StoredFromColor(QColor(4, 5, 6)));
+    f.open();
+    f.window->tree()->setCurrentItem(f.stockItem(QStringLiteral("ENEL")));
+    TQuoteView *view = f.window->quoteView();
+    CandleChart *chart = view->chart();
+    const auto colour = [&](CandleChart::AlertLine line) {
+        return static_cast<QCPItemStraightLine *>(chart->item(line))->pen().color();
+    };
+    EXPECT_EQ(chart->style(), CandleChart::Line);
+    EXPECT_EQ(colour(CandleChart::LMassimo), QColor(1, 2, 3));
+    EXPECT_EQ(colour(CandleChart::LMinimo), QColor(4, 5, 6));
+
+    save(CandleChart::CandleBar, StoredFromColor(QColor(7, 8, 9)), StoredFromColor(QColor(10, 11, 12)));
+    view->DBMaxGua()->setText(QStringLiteral("30"));
+    EXPECT_EQ(colour(CandleChart::LMassimo), QColor(7, 8, 9));
+    EXPECT_EQ(chart->style(), CandleChart::Line) << "the chart's style waits for a reload";
+    f.window->findChild<QTabBar *>(QStringLiteral("TCMain"))->setCurrentIndex(3);
+    EXPECT_EQ(chart->style(), CandleChart::CandleBar);
+    EXPECT_EQ(colour(CandleChart::LMinimo), QColor(10, 11, 12));
 }
 
 TEST(TQuoteView, HidingVolumesGivesThePricePaneTheFullHeight)
