@@ -11,7 +11,8 @@ struct sqlite3_stmt;
 class RawSqliteRead
 {
 public:
-    // a connection of its own on the file, read-only; the statement is checked at once
+    // a connection of its own on the file, read-only and without the engine's mutex, as the
+    // program's connections are; the statement is checked at once
     RawSqliteRead(const QString &path, const char *sql);
     ~RawSqliteRead();
     RawSqliteRead(const RawSqliteRead &) = delete;

@@ -1,6 +1,7 @@
 #include "CandleChart.h"
 
 #include "ChartPrint.h"
+#include "ColumnFinancial.h"
 
 #include <QRubberBand>
 
@@ -84,7 +85,10 @@ CandleChart::CandleChart(QWidget *parent)
     connect(m_volumeRect->axis(QCPAxis::atBottom), qOverload<const QCPRange &>(&QCPAxis::rangeChanged),
             m_priceRect->axis(QCPAxis::atBottom), qOverload<const QCPRange &>(&QCPAxis::setRange));
 
-    m_candles = new QCPFinancial(m_priceRect->axis(QCPAxis::atBottom), m_priceRect->axis(QCPAxis::atLeft));
+    // a whole history is drawn a candle per pixel column, not a smear of 7-pixel bodies a day
+    auto *candles = new ColumnFinancial(m_priceRect->axis(QCPAxis::atBottom), m_priceRect->axis(QCPAxis::atLeft));
+    candles->setNarrowWhenDense(true);
+    m_candles = candles;
     m_candles->setWidthType(QCPFinancial::wtAbsolute);
     m_candles->setWidth(7);
     m_candles->setTwoColored(true);

@@ -2,6 +2,8 @@
 
 #include "PixelColumns.h"
 
+#include <QScopeGuard>
+
 #include <utility>
 
 void ColumnFinancial::draw(QCPPainter *painter)
@@ -9,6 +11,19 @@ void ColumnFinancial::draw(QCPPainter *painter)
     QCPAxis *keys = keyAxis();
     QCPFinancialDataContainer::const_iterator begin, end;
     getVisibleDataBounds(begin, end);
+    const WidthType widthType = mWidthType;
+    const double width = mWidth;
+    if (m_narrowWhenDense && keys && begin != end && mWidthType == wtAbsolute
+        && DrawnPerColumn(int(end - begin), keys->coordToPixel(begin->key),
+            keys->coordToPixel((end - 1)->key), 0)) {
+        // narrower than a pixel, the candles keep to their columns
+        mWidth = kColumnPlace;
+    }
+    // the width as set comes back however the drawing ends
+    const auto restore = qScopeGuard([&] {
+        mWidthType = widthType;
+        mWidth = width;
+    });
     if (!keys || keys->orientation() != Qt::Horizontal || begin == end
         || !PaintsChartPixels(*painter)
         || !DrawnPerColumn(int(end - begin), keys->coordToPixel(begin->key),

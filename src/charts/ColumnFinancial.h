@@ -10,10 +10,16 @@ class ColumnFinancial : public QCPFinancial
 public:
     using QCPFinancial::QCPFinancial;
 
+    // Candles of a width fixed in pixels overlap once they outnumber the columns they span, and
+    // the chart is a smear of bodies: with this set they are then drawn one per column, each a
+    // column wide, as narrow candles are.
+    void setNarrowWhenDense(bool narrow) { m_narrowWhenDense = narrow; }
+
 protected:
     void draw(QCPPainter *painter) override;
 
 private:
+    bool m_narrowWhenDense = false;
     QSharedPointer<QCPFinancialDataContainer> m_columns
         = QSharedPointer<QCPFinancialDataContainer>::create();
 };
