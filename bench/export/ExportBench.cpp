@@ -7,6 +7,7 @@
 #include "ExportRoutines.h"
 #include "ProgramData.h"
 #include "Progress.h"
+#include "RawSqlite.h"
 #include "SqlUtil.h"
 #include "StageFiles.h"
 
@@ -103,19 +104,12 @@ void BM_RawRead(benchmark::State &state)
     for (auto _ : state) {
         double sum = 0;
         qint64 rows = 0;
+        // each file opened and read whole, as the exports open and read each one
         for (const QString &path : f.quoteFiles) {
-            QSqlDatabase db = OpenDatabaseFile(path, { QStringLiteral("Valute") });
-            {
-                QSqlQuery q = RunSql(db, QStringLiteral("SELECT * FROM Valute ORDER BY Data"));
-                while (q.next()) {
-                    for (int c = 3; c <= 6; ++c)
-                        sum += q.value(c).toDouble();
-                    sum += q.value(7).toString().size() + q.value(9).toDouble()
-                        + q.value(10).toDouble();
-                    ++rows;
-                }
-            }
-            CloseDatabase(db);
+            RawSqliteRead read(path, "SELECT * FROM Valute ORDER BY Data");
+            double fileSum = 0;
+            rows += read.run(&fileSum);
+            sum += fileSum;
         }
         benchmark::DoNotOptimize(sum);
         if (rows != qint64(kStocks) * kRows)

@@ -4,6 +4,7 @@
 #include "DbTransaction.h"
 #include "PreparedStatement.h"
 #include "ProgramData.h"
+#include "RawSqlite.h"
 #include "SqlUtil.h"
 #include "SqliteQuery.h"
 #include "StageFiles.h"
@@ -140,16 +141,10 @@ void BM_ReadEveryQuoteRowOnce(benchmark::State &state)
         double sum = 0;
         qint64 rows = 0;
         for (const QString &path : f.quoteFiles) {
-            QSqlDatabase db = OpenDatabaseFile(path, { QStringLiteral("Valute") });
-            {
-                SqliteQuery q(
-                    db, QStringLiteral("SELECT Data, Chiusura, Split FROM Valute ORDER BY Data"));
-                while (q.next()) {
-                    sum += q.text(0).size() + q.real(1) * (1 + q.real(2) / 100);
-                    ++rows;
-                }
-            }
-            CloseDatabase(db);
+            RawSqliteRead read(path, "SELECT Data, Chiusura, Split FROM Valute ORDER BY Data");
+            double fileSum = 0;
+            rows += read.run(&fileSum);
+            sum += fileSum;
         }
         benchmark::DoNotOptimize(sum);
         if (rows != f.quoteRows)
