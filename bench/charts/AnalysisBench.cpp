@@ -7,6 +7,7 @@
 #include "FGrafici.h"
 #include "Indicators.h"
 #include "LongQuoteFile.h"
+#include "ProcessMemory.h"
 #include "RawSqlite.h"
 #include "SqlUtil.h"
 
@@ -16,10 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -39,20 +38,6 @@ LongQuoteFile &fixture()
     static LongQuoteFile f(
         kRows, [](int i) { return 30 + 10 * std::sin(i / 200.0) + (i % 7) / 10.0; });
     return f;
-}
-
-double residentKiB()
-{
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024.0);
-}
-
-// the bytes the program holds, whatever the allocator keeps resident for later
-double heapInUseKiB()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return (m.uordblks + m.hblkhd) / 1024.0;
 }
 
 // Counts the paints of a widget: the window is open once its chart has been painted on screen.

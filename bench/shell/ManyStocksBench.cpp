@@ -12,6 +12,7 @@
 #include "DMQuotazioni.h"
 #include "FAttesaDoppio.h"
 #include "FPrincipale.h"
+#include "ProcessMemory.h"
 #include "ProgramData.h"
 #include "StageFiles.h"
 #include "Startup.h"
@@ -31,7 +32,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <spawn.h>
@@ -223,19 +223,6 @@ BENCHMARK(BM_TreeRebuild)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
-// the process's resident memory, in megabytes
-double residentMegabytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 void BM_StartUp(benchmark::State &state)
 {
     root(int(state.range(0)));
@@ -244,7 +231,7 @@ void BM_StartUp(benchmark::State &state)
         Program program;
         benchmark::DoNotOptimize(program.window.get());
         state.PauseTiming();
-        resident = std::max(resident, residentMegabytes());
+        resident = std::max(resident, residentKiB() / 1024.0);
         state.ResumeTiming();
     }
     state.counters["stocks"] = double(state.range(0));

@@ -6,6 +6,7 @@
 #include "DMQuotazioni.h"
 #include "DbTransaction.h"
 #include "FQuoteView.h"
+#include "ProcessMemory.h"
 #include "ProgramData.h"
 #include "QuoteTableModel.h"
 #include "RawSqlite.h"
@@ -23,10 +24,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -144,20 +141,6 @@ Fixture &fixture()
 {
     static Fixture f;
     return f;
-}
-
-double residentKiB()
-{
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024.0);
-}
-
-// the bytes the program holds, whatever the allocator keeps resident for later
-double heapInUseKiB()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return (m.uordblks + m.hblkhd) / 1024.0;
 }
 
 // The statement the view runs for the tab, its values written in (the stock has exactly the
